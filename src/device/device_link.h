@@ -1,0 +1,103 @@
+#pragma once
+// The one open device: discovery among the HID interfaces, the link state
+// that most of the program reads, and the HID string decoding.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/hid_backend.h"
+
+namespace gpsdo::ui {
+class ComboBox;
+class Label;
+}  // namespace gpsdo::ui
+
+namespace gpsdo::device {
+
+inline constexpr std::size_t kInputReportBufferSize = 13001;
+
+// Which devices are ours: data, not code.
+struct SupportedDevices {
+  std::uint16_t vendorId = 0;
+  std::uint16_t dualOutputProductId = 0;
+  std::uint16_t singleOutputProductId = 0;
+
+  bool supports(std::uint16_t vid, std::uint16_t pid) const {
+    return vid == vendorId && (pid == dualOutputProductId || pid == singleOutputProductId);
+  }
+};
+
+// The build's supported devices.
+SupportedDevices buildSupportedDevices();
+
+struct DeviceLinkState {
+  platform::HidHandle hidHandle = platform::kInvalidHidHandle;
+  platform::HidHandle stringHandle = platform::kInvalidHidHandle;
+  std::string devicePath;
+  std::uint16_t vendorId = 0;
+  std::uint16_t productId = 0;
+  std::uint16_t versionNumber = 0;
+  std::uint16_t inputReportLength = 0;
+  std::uint16_t featureReportLength = 0;
+
+  bool deviceFound = false;
+  bool settingsLoaded = false;
+  bool scanComplete = false;
+  bool forceClose = false;
+
+  // Written by the settings load.
+  std::int16_t firmwareMajor = 0;
+  std::int16_t firmwareMinor = 0;
+  std::string firmwareVersionText;
+  std::int16_t antennaCurrent = -1;
+  std::uint8_t gnssMask = 0;
+  std::uint8_t dynamicModelCode = 0;
+  bool lastEnabledState = false;
+
+  // Written by the input report walk.
+  std::uint8_t statusFlags = 0;
+  std::array<std::uint8_t, kInputReportBufferSize> inputReportBuffer{};
+
+  // Firmware gates, always on the numbers.
+  bool lowPowerFirmware() const { return firmwareMajor == 1 && firmwareMinor > 2; }
+  bool receiverOptionsFirmware() const { return firmwareMajor == 1 && firmwareMinor >= 7; }
+  bool nmeaFirmware() const { return firmwareMajor == 1 && firmwareMinor >= 8; }
+  bool earlyFirmware() const { return firmwareMajor == 1 && firmwareMinor <= 2; }
+};
+
+// Turns a HID string query's UTF-16 buffer into text: one character per code
+// unit (its low byte), up to the first unit whose low byte is 0 or 50 units.
+std::string decodeHidString(std::span<const std::uint8_t> buffer);
+
+// Discovery and opening. Both operations run only while no device is open and
+// reuse the hidHandle slot for every candidate.
+class DeviceLink {
+ public:
+  DeviceLink(platform::HidBackend& hid, DeviceLinkState& state, const SupportedDevices& devices);
+
+  // Rebuilds serNo from the attached supported devices (the last one selected)
+  // and shows either serNo or lblSerialNumber. Clears positionReceived.
+  void scanUsbDevices(ui::ComboBox& serNo, ui::Label& lblSerialNumber, bool& positionReceived);
+
+  // Opens the supported device whose serial number is the text selected in
+  // serNo, on both handles. Sets deviceFound to its result.
+  bool findTheHid(const ui::ComboBox& serNo);
+
+  // Fills the report lengths from hidHandle; a failed query leaves them as they were.
+  void getDeviceCapabilities();
+
+  // Closes a handle slot if it is open and marks it closed.
+  void closeHandle(platform::HidHandle& handle);
+
+  platform::HidBackend& hid() { return hid_; }
+
+ private:
+  platform::HidBackend& hid_;
+  DeviceLinkState& state_;
+  SupportedDevices devices_;
+};
+
+}  // namespace gpsdo::device

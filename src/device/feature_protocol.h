@@ -1,0 +1,104 @@
+#pragma once
+// The feature-report command protocol: every command with its exact bytes,
+// the exact frequency encoding, and the settings block read-back.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "device/device_link.h"
+
+namespace gpsdo::device {
+
+enum class Command : std::uint8_t {
+  SetOutputsEnabled = 1,
+  BlinkLights = 2,
+  SetGnssSystems = 3,
+  SetDynamicModel = 4,
+  SetOut1Frequency = 6,
+  PassUbx = 8,
+  SetOut2Frequency = 10,
+  SetFll = 11,
+  SetPps = 12,
+  SetOut1LowPower = 13,
+  SetOut2LowPower = 14,
+  SetNmea = 15,
+};
+
+inline constexpr std::size_t kReportIdOffset = 0;
+inline constexpr std::size_t kCommandOffset = 1;
+inline constexpr std::size_t kPayloadOffset = 2;
+
+// Fraction word (units of 2^-32 Hz) and integer word (whole hertz).
+struct FrequencyWords {
+  std::uint32_t fraction = 0;
+  std::int32_t integer = 0;
+  friend bool operator==(const FrequencyWords&, const FrequencyWords&) = default;
+};
+
+// Exact: the fraction rounds to nearest, ties to even; a fraction that rounds
+// up to a whole hertz carries into the integer word. nullopt for text that is
+// not a number or lies outside the signed 32-bit range.
+std::optional<FrequencyWords> encodeFrequency(std::string_view text, char decimalSeparator);
+
+// I + F / 2^32 in double precision.
+double decodeFrequency(std::uint32_t fraction, std::int32_t integer);
+
+// The settings block decoded under the firmware gates; absent fields were not read.
+struct DecodedSettings {
+  std::uint8_t format = 0;  // 0 short, 1 full
+  std::uint8_t flags = 0;   // byte 2
+  double out1Frequency = 0;
+  std::optional<double> out2Frequency;  // full block only
+  bool outputsEnabled = false;          // bit 4 (short) or bit 5 (full) of byte 2
+  bool pps = false;                     // bit 7 of byte 2, full block only
+  bool fll = false;
+  std::optional<bool> out1LowPower, out2LowPower;  // low-power firmware
+  std::optional<std::uint8_t> gnssMask, dynamicModelCode;  // receiver-options firmware
+  std::optional<std::uint8_t> antennaCurrent;  // NMEA firmware
+  std::optional<bool> nmea;                    // NMEA firmware
+};
+
+// nullopt for a format other than 0 or 1. Fields that lie past the end of a
+// short block are not read.
+std::optional<DecodedSettings> decodeSettingsBlock(std::span<const std::uint8_t> block,
+                                                   std::int16_t firmwareMajor,
+                                                   std::int16_t firmwareMinor);
+
+// Builds each report in a fresh zero-filled buffer of featureReportLength
+// bytes and sends it on hidHandle. A command that does not fit into the
+// device's feature report length is not sent (false), and nothing is ever
+// written past the buffer. The results are the requests' success, which
+// callers keep only as the last operation result.
+class FeatureProtocol {
+ public:
+  FeatureProtocol(platform::HidBackend& hid, const DeviceLinkState& state);
+
+  bool setOutputsEnabled(int out1enValue);
+  bool blinkLights();
+  bool setGnssSystems(std::uint8_t mask);
+  bool setDynamicModel(std::uint8_t code);
+  bool setOut1Frequency(std::string_view text, char decimalSeparator);
+  bool setOut2Frequency(std::string_view text, char decimalSeparator);
+  bool passUbx(std::uint8_t ubxClass, std::uint8_t ubxId, std::span<const std::uint8_t> payload);
+  bool setFll(int value);
+  bool setPps(int value);
+  bool setOut1LowPower(int value);
+  // The single-output model: SetOut1LowPower then SetOut2LowPower, same byte 2.
+  bool setOut2LowPower(int value);
+  bool setNmea(int value);
+
+  // A zero-filled buffer of featureReportLength bytes read by Get Feature.
+  bool readSettingsBlock(std::vector<std::uint8_t>& block);
+
+ private:
+  bool send(Command command, std::span<const std::uint8_t> payload);
+
+  platform::HidBackend& hid_;
+  const DeviceLinkState& state_;
+};
+
+}  // namespace gpsdo::device

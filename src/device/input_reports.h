@@ -1,0 +1,51 @@
+#pragma once
+// Reading the device's input reports and walking them: the status byte to the
+// Status label, every receiver byte to the UBX byte sink.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "device/device_link.h"
+
+namespace gpsdo::ui {
+class Label;
+}
+
+namespace gpsdo::device {
+
+inline constexpr std::size_t kStatusOffset = 1;
+inline constexpr std::size_t kReceiverMarkerOffset = 2;
+inline constexpr std::size_t kReceiverDataOffset = 3;
+
+// Where the receiver's bytes go, one at a time, in stream order.
+class UbxByteSink {
+ public:
+  virtual ~UbxByteSink() = default;
+  virtual void feedUbxByte(std::uint8_t byte) = 0;
+};
+
+class InputReports {
+ public:
+  InputReports(platform::HidBackend& hid, DeviceLinkState& state);
+
+  // One read on hidHandle into inputReportBuffer, asking for 13000 bytes.
+  bool readInputReports(std::size_t& bytesRead);
+
+  // n > 0 bytes: status from the first report, then every whole report with a
+  // non-zero marker contributes its bytes 3 to L-1 to the sink. An input
+  // report length below 3 never walks.
+  void processInputReports(std::size_t bytesRead, ui::Label& status, UbxByteSink& sink);
+
+ private:
+  platform::HidBackend& hid_;
+  DeviceLinkState& state_;
+};
+
+// The status caption and whether the Status label is opaque, from a status byte.
+struct StatusDisplay {
+  const char* caption;
+  bool opaque;
+};
+StatusDisplay statusDisplayFor(std::uint8_t statusFlags);
+
+}  // namespace gpsdo::device

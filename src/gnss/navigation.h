@@ -1,0 +1,46 @@
+#pragma once
+// NAV-PVT and NAV-CLOCK: UTC time and position on the window, the stored
+// navigation values, and the clock setting requested by a click on the time.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/services.h"
+#include "ui/controls.h"
+#include "ui/display_format.h"
+
+namespace gpsdo::gnss {
+
+struct NavigationLabels {
+  ui::Label& utc;
+  ui::Label& label13;
+  ui::Label& gpsPosition;
+};
+
+class Navigation {
+ public:
+  Navigation(NavigationLabels labels, platform::SystemClock& clock, platform::EventPump& pump,
+             const ui::NumberLocale& locale);
+
+  void decodeNavPvt(const std::uint8_t* payload);
+  void decodeNavClock(const std::uint8_t* payload);
+
+  // The Click handlers of UTC and Label13: a pending request, shown by a border.
+  void clickUtc();
+  void clickLabel13();
+
+  std::optional<double> latitude;   // unset until the first NAV-PVT
+  std::optional<double> longitude;  // unset until the first NAV-PVT
+  double altitude = 0;
+  bool positionReceived = false;
+  std::int32_t clockDrift = 0;
+  bool clockSetRequested = false;
+
+ private:
+  NavigationLabels labels_;
+  platform::SystemClock& clock_;
+  platform::EventPump& pump_;
+  const ui::NumberLocale& locale_;
+};
+
+}  // namespace gpsdo::gnss

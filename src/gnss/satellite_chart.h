@@ -1,0 +1,46 @@
+#pragma once
+// The satellite C/N0 bar chart: its geometry, the NAV-SAT update, the reset.
+// The front end only draws what these controls hold.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/services.h"
+#include "ui/controls.h"
+
+namespace gpsdo::gnss {
+
+inline constexpr int kSatelliteBars = 32;
+inline constexpr int kGridLines = 5;
+
+// The chart's controls inside PicSat; member 0 of each array comes from the
+// window design, the others are made copies of it by build().
+struct ChartControls {
+  ui::PictureBox& picSat;
+  std::array<ui::Shape, kSatelliteBars>& sat;
+  ui::Shape& satAverage;
+  std::array<ui::Line, kGridLines>& cnoLine;
+  std::array<ui::Label, kGridLines>& cnoLbl;
+};
+
+class SatelliteChart {
+ public:
+  // twipsPerPixel: the screen's horizontal twips per pixel (15 at 96 dpi).
+  SatelliteChart(ChartControls controls, platform::EventPump& pump, double twipsPerPixel);
+
+  void build();
+  void updateNavSat(const std::uint8_t* payload);
+  void resetBars();
+
+  std::int16_t satelliteCount() const { return satelliteCount_; }
+  std::int16_t averageCno() const { return averageCno_; }
+
+ private:
+  ChartControls c_;
+  platform::EventPump& pump_;
+  double twipsPerPixel_;
+  std::int16_t satelliteCount_ = 0;
+  std::int16_t averageCno_ = 0;
+};
+
+}  // namespace gpsdo::gnss
