@@ -1,0 +1,67 @@
+#pragma once
+// frmMain: the one window's state and handlers, toolkit-neutral. A front end
+// (Qt, or a test) owns one, draws its MainWindow, calls load() once, fires
+// window().Timer while it is enabled, forwards user actions to the controls'
+// user* methods, and calls unload() when the window closes.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "device/device_link.h"
+#include "platform/hid_backend.h"
+#include "platform/services.h"
+#include "ui/display_format.h"
+#include "ui/main_window.h"
+
+namespace gpsdo::gnss {
+class Navigation;
+class SatelliteChart;
+}  // namespace gpsdo::gnss
+
+namespace gpsdo::app {
+
+struct Services {
+  platform::HidBackend& hid;
+  platform::EventPump& pump;
+  platform::Pauser& pauser;
+  platform::MessageBox& messageBox;
+  platform::SystemClock& clock;
+  platform::UrlOpener& urlOpener;
+  ui::NumberLocale locale;
+  device::SupportedDevices devices;
+  std::string makerSite;   // ends with "/"
+  std::string mapService;  // scheme and host
+  std::function<std::string()> osVersion;  // the operating-system text of the diagnostics
+  std::function<void()> showWindow;        // step "the window is shown" of the load
+  double twipsPerPixel = 15;
+};
+
+class FrmMain {
+ public:
+  explicit FrmMain(Services services);
+  ~FrmMain();
+  FrmMain(const FrmMain&) = delete;
+  FrmMain& operator=(const FrmMain&) = delete;
+
+  ui::MainWindow& window();
+
+  void load();
+  void unload();
+
+  // The public operations of the window.
+  void scanUsbDevices();
+  bool findTheHid();
+  std::string getActualWindowsVersion();
+
+  // Read access for tests and the front end.
+  const device::DeviceLinkState& link() const;
+  const gnss::Navigation& navigation() const;
+  const gnss::SatelliteChart& chart() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gpsdo::app
