@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gpsdo::ui {
@@ -165,7 +166,13 @@ class Label : public Control {
   explicit Label(std::string name) : Control(std::move(name), ControlKind::Label) {}
 
   const std::string& caption() const { return caption_; }
-  void setCaption(const std::string& v) { assign(caption_, v, Property::Caption); }
+  // A view, so that the receive path can format into a fixed buffer and
+  // assign without allocating once the caption's capacity suffices.
+  void setCaption(std::string_view v) {
+    if (caption_ == v) return;
+    caption_.assign(v);
+    notify(Property::Caption);
+  }
   BorderStyle border() const { return border_; }
   void setBorder(BorderStyle v) { assign(border_, v, Property::Border); }
   // Opaque labels paint their back colour; transparent ones show the window behind.
@@ -200,9 +207,9 @@ class TextBox : public Control {
   explicit TextBox(std::string name) : Control(std::move(name), ControlKind::TextBox) {}
 
   const std::string& text() const { return text_; }
-  void setText(const std::string& v) {
+  void setText(std::string_view v) {
     if (text_ == v) return;
-    text_ = v;
+    text_.assign(v);
     caret_ = 0;
     notify(Property::Text);
   }
