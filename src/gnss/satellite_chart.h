@@ -33,9 +33,17 @@ class SatelliteChart {
   void resetBars();
 
   std::int16_t satelliteCount() const { return satelliteCount_; }
+  // The last NAV-SAT's values; an update in progress leaves them as they were
+  // until its end, so a handler run from inside it reads consistent figures.
   std::int16_t averageCno() const { return averageCno_; }
 
  private:
+  void createMembers();
+  void placeGrid();
+  double emptyBarTop() const;
+  void emptyBarsFrom(int first);
+  void showAverage(int count, int sum);
+
   ChartControls c_;
   platform::EventPump& pump_;
   double twipsPerPixel_;

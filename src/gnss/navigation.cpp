@@ -1,0 +1,142 @@
+#include "gnss/navigation.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <iterator>
+#include <string_view>
+
+#include "gnss/ubx_fields.h"
+
+namespace gpsdo::gnss {
+namespace {
+
+// NAV-PVT payload offsets.
+constexpr std::size_t kPvtYear = 4;
+constexpr std::size_t kPvtMonth = 6;
+constexpr std::size_t kPvtDay = 7;
+constexpr std::size_t kPvtHour = 8;
+constexpr std::size_t kPvtMinute = 9;
+constexpr std::size_t kPvtSecond = 10;
+constexpr std::size_t kPvtValid = 11;
+constexpr std::size_t kPvtNano = 16;
+constexpr std::size_t kPvtLongitude = 24;
+constexpr std::size_t kPvtLatitude = 28;
+constexpr std::size_t kPvtHeightMsl = 36;
+// NAV-CLOCK payload offset of clkD.
+constexpr std::size_t kClockDrift = 8;
+
+// Valid date, valid time, fully resolved: all three or the time is not trusted.
+constexpr std::uint8_t kValidTimeMask = 0x07;
+constexpr double kDegreesPerUnit = 1e-7;
+constexpr double kMetresPerUnit = 0.001;
+constexpr double kNanosecondsPerMillisecond = 1e6;
+constexpr int kCoordinateDecimals = 6;
+constexpr int kAltitudeDecimals = 0;
+
+struct PvtFields {
+  platform::UtcDateTime utc;
+  bool timeValid = false;
+  std::int32_t nano = 0;
+  std::int32_t longitude = 0;
+  std::int32_t latitude = 0;
+  std::int32_t heightMsl = 0;
+};
+
+PvtFields readPvt(const std::uint8_t* payload) {
+  PvtFields f;
+  f.utc.year = readU16(payload, kPvtYear);
+  f.utc.month = readU8(payload, kPvtMonth);
+  f.utc.day = readU8(payload, kPvtDay);
+  f.utc.hour = readU8(payload, kPvtHour);
+  f.utc.minute = readU8(payload, kPvtMinute);
+  f.utc.second = readU8(payload, kPvtSecond);
+  f.timeValid = (readU8(payload, kPvtValid) & kValidTimeMask) == kValidTimeMask;
+  f.nano = readI32(payload, kPvtNano);
+  f.longitude = readI32(payload, kPvtLongitude);
+  f.latitude = readI32(payload, kPvtLatitude);
+  f.heightMsl = readI32(payload, kPvtHeightMsl);
+  return f;
+}
+
+int millisecondsOf(std::int32_t nano) {
+  const double clamped = std::max<std::int32_t>(nano, 0);
+  return static_cast<int>(ui::roundHalfEven(clamped / kNanosecondsPerMillisecond));
+}
+
+// A caption assembled in place, so that a message allocates nothing.
+class CaptionBuffer {
+ public:
+  CaptionBuffer& operator<<(std::string_view part) {
+    const std::size_t n = std::min(part.size(), text_.size() - size_);
+    std::copy_n(part.begin(), n, text_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += n;
+    return *this;
+  }
+  std::string_view view() const { return {text_.data(), size_}; }
+
+ private:
+  std::array<char, 64> text_{};
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
+Navigation::Navigation(NavigationLabels labels, platform::SystemClock& clock,
+                       platform::EventPump& pump, const ui::NumberLocale& locale)
+    : labels_(labels), clock_(clock), pump_(pump), locale_(locale) {}
+
+void Navigation::decodeNavPvt(const std::uint8_t* payload) {
+  const PvtFields f = readPvt(payload);
+
+  if (clockSetRequested && f.timeValid) {
+    labels_.label13.setBorder(ui::BorderStyle::None);
+    labels_.utc.setBorder(ui::BorderStyle::None);
+    platform::UtcDateTime time = f.utc;
+    time.millisecond = millisecondsOf(f.nano);
+    clock_.setUtc(time);
+  }
+
+  latitude = f.latitude * kDegreesPerUnit;
+  longitude = f.longitude * kDegreesPerUnit;
+  altitude = f.heightMsl * kMetresPerUnit;
+
+  CaptionBuffer position;
+  position << " " << ui::formatFixed(*latitude, kCoordinateDecimals, locale_) << ", "
+           << ui::formatFixed(*longitude, kCoordinateDecimals, locale_) << ", "
+           << ui::formatFixed(altitude, kAltitudeDecimals, locale_);
+  labels_.gpsPosition.setCaption(position.view());
+  pump_.processPendingEvents();
+
+  positionReceived = true;
+
+  if (!f.timeValid) {
+    labels_.utc.setCaption(" Unknown");
+    return;
+  }
+  char year[8];
+  const auto yearEnd = std::to_chars(std::begin(year), std::end(year), f.utc.year).ptr;
+  CaptionBuffer utc;
+  utc << " " << std::string_view(year, static_cast<std::size_t>(yearEnd - year)) << "."
+      << ui::formatTwoDigits(f.utc.month) << "." << ui::formatTwoDigits(f.utc.day) << " "
+      << ui::formatTwoDigits(f.utc.hour) << ":" << ui::formatTwoDigits(f.utc.minute) << ":"
+      << ui::formatTwoDigits(f.utc.second);
+  labels_.utc.setCaption(utc.view());
+  pump_.processPendingEvents();
+}
+
+void Navigation::decodeNavClock(const std::uint8_t* payload) {
+  clockDrift = readI32(payload, kClockDrift);
+}
+
+void Navigation::clickUtc() {
+  clockSetRequested = true;
+  labels_.utc.setBorder(ui::BorderStyle::FixedSingle);
+}
+
+void Navigation::clickLabel13() {
+  clockSetRequested = true;
+  labels_.label13.setBorder(ui::BorderStyle::FixedSingle);
+}
+
+}  // namespace gpsdo::gnss
