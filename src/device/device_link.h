@@ -33,6 +33,20 @@ struct SupportedDevices {
 // The build's supported devices.
 SupportedDevices buildSupportedDevices();
 
+// Firmware gates; every one needs major version 1 exactly.
+constexpr bool isLowPowerFirmware(int major, int minor) {
+  return major == 1 && minor > 2;
+}
+constexpr bool isReceiverOptionsFirmware(int major, int minor) {
+  return major == 1 && minor >= 7;
+}
+constexpr bool isNmeaFirmware(int major, int minor) {
+  return major == 1 && minor >= 8;
+}
+constexpr bool isEarlyFirmware(int major, int minor) {
+  return major == 1 && minor <= 2;
+}
+
 struct DeviceLinkState {
   platform::HidHandle hidHandle = platform::kInvalidHidHandle;
   platform::HidHandle stringHandle = platform::kInvalidHidHandle;
@@ -62,14 +76,17 @@ struct DeviceLinkState {
   std::array<std::uint8_t, kInputReportBufferSize> inputReportBuffer{};
 
   // Firmware gates, always on the numbers.
-  bool lowPowerFirmware() const { return firmwareMajor == 1 && firmwareMinor > 2; }
-  bool receiverOptionsFirmware() const { return firmwareMajor == 1 && firmwareMinor >= 7; }
-  bool nmeaFirmware() const { return firmwareMajor == 1 && firmwareMinor >= 8; }
-  bool earlyFirmware() const { return firmwareMajor == 1 && firmwareMinor <= 2; }
+  bool lowPowerFirmware() const { return isLowPowerFirmware(firmwareMajor, firmwareMinor); }
+  bool receiverOptionsFirmware() const {
+    return isReceiverOptionsFirmware(firmwareMajor, firmwareMinor);
+  }
+  bool nmeaFirmware() const { return isNmeaFirmware(firmwareMajor, firmwareMinor); }
+  bool earlyFirmware() const { return isEarlyFirmware(firmwareMajor, firmwareMinor); }
 };
 
 // Turns a HID string query's UTF-16 buffer into text: one character per code
-// unit (its low byte), up to the first unit whose low byte is 0 or 50 units.
+// unit (its low byte, as Latin-1, written in UTF-8), up to the first unit
+// whose low byte is 0 or 50 units.
 std::string decodeHidString(std::span<const std::uint8_t> buffer);
 
 // Discovery and opening. Both operations run only while no device is open and
@@ -95,6 +112,11 @@ class DeviceLink {
   platform::HidBackend& hid() { return hid_; }
 
  private:
+  // Opens path into hidHandle and reads its attributes into the state; true
+  // when it is a supported device. The caller closes the handle.
+  bool openCandidate(const std::string& path);
+  bool readSerialNumber(std::string& serialNumber);
+
   platform::HidBackend& hid_;
   DeviceLinkState& state_;
   SupportedDevices devices_;

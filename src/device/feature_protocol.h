@@ -39,15 +39,19 @@ struct FrequencyWords {
   friend bool operator==(const FrequencyWords&, const FrequencyWords&) = default;
 };
 
-// Exact: the fraction rounds to nearest, ties to even; a fraction that rounds
-// up to a whole hertz carries into the integer word. nullopt for text that is
-// not a number or lies outside the signed 32-bit range.
+// Exact, from the text (no binary floating point): integer word = floor of the
+// value, fraction word = the rest × 2^32 rounded to nearest, ties to even. A
+// fraction that rounds up to a whole hertz carries into the integer word
+// (10.99999999999 gives 11 and 0). nullopt for text that is not a number, or
+// whose floor lies outside the signed 32-bit range.
 std::optional<FrequencyWords> encodeFrequency(std::string_view text, char decimalSeparator);
 
 // I + F / 2^32 in double precision.
 double decodeFrequency(std::uint32_t fraction, std::int32_t integer);
 
-// The settings block decoded under the firmware gates; absent fields were not read.
+// The settings block decoded under the firmware gates; absent fields were not
+// read. In a block that ends early, flags, out1Frequency and fll keep these
+// defaults when their bytes lie past its end.
 struct DecodedSettings {
   std::uint8_t format = 0;  // 0 short, 1 full
   std::uint8_t flags = 0;   // byte 2
@@ -56,23 +60,27 @@ struct DecodedSettings {
   bool outputsEnabled = false;          // bit 4 (short) or bit 5 (full) of byte 2
   bool pps = false;                     // bit 7 of byte 2, full block only
   bool fll = false;
-  std::optional<bool> out1LowPower, out2LowPower;  // low-power firmware
+  std::optional<bool> out1LowPower, out2LowPower;          // low-power firmware
   std::optional<std::uint8_t> gnssMask, dynamicModelCode;  // receiver-options firmware
-  std::optional<std::uint8_t> antennaCurrent;  // NMEA firmware
-  std::optional<bool> nmea;                    // NMEA firmware
+  std::optional<std::uint8_t> antennaCurrent;              // NMEA firmware
+  std::optional<bool> nmea;                                // NMEA firmware
 };
 
-// nullopt for a format other than 0 or 1. Fields that lie past the end of a
-// short block are not read.
+// nullopt for a format other than 0 or 1, or a block too short to hold its
+// format byte. Fields that lie past the end of a short block are not read.
 std::optional<DecodedSettings> decodeSettingsBlock(std::span<const std::uint8_t> block,
                                                    std::int16_t firmwareMajor,
                                                    std::int16_t firmwareMinor);
 
 // Builds each report in a fresh zero-filled buffer of featureReportLength
-// bytes and sends it on hidHandle. A command that does not fit into the
-// device's feature report length is not sent (false), and nothing is ever
-// written past the buffer. The results are the requests' success, which
-// callers keep only as the last operation result.
+// bytes and sends it on hidHandle. The results are the requests' success,
+// which callers keep only as the last operation result.
+//
+// Devices with a short feature report: a command whose bytes do not fit into
+// featureReportLength is skipped (not sent, false); the frequency commands need
+// 10 bytes, PassUbx CFG-MSG 14, SetFll and the low-power commands 6. With a
+// length of 0 or 1 nothing is sent and no settings block is read. Nothing is
+// ever read or written past a buffer.
 class FeatureProtocol {
  public:
   FeatureProtocol(platform::HidBackend& hid, const DeviceLinkState& state);
@@ -87,7 +95,8 @@ class FeatureProtocol {
   bool setFll(int value);
   bool setPps(int value);
   bool setOut1LowPower(int value);
-  // The single-output model: SetOut1LowPower then SetOut2LowPower, same byte 2.
+  // On the single-output model the caller sends it right after
+  // SetOut1LowPower with the same value.
   bool setOut2LowPower(int value);
   bool setNmea(int value);
 
@@ -96,6 +105,8 @@ class FeatureProtocol {
 
  private:
   bool send(Command command, std::span<const std::uint8_t> payload);
+  bool sendByte(Command command, int value);
+  bool sendFrequency(Command command, std::string_view text, char decimalSeparator);
 
   platform::HidBackend& hid_;
   const DeviceLinkState& state_;
