@@ -1,0 +1,175 @@
+#include "gnss/ubx_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gnss_test_support.h"
+
+namespace gpsdo::gnss {
+namespace {
+
+using testing::Bytes;
+
+// Records each decoder call as "PVT", "CLK" or "SAT", the parser state seen
+// from inside it, and the first payload bytes.
+class RecordingHandler : public NavigationMessageHandler {
+ public:
+  void decodeNavPvt(const std::uint8_t* p) override { record("PVT", p); }
+  void decodeNavClock(const std::uint8_t* p) override { record("CLK", p); }
+  void updateNavSat(const std::uint8_t* p) override { record("SAT", p); }
+
+  std::string calls;
+  std::vector<int> statesInside;
+  Bytes firstBytes;
+  const UbxParser* parser = nullptr;
+
+ private:
+  void record(const char* what, const std::uint8_t* p) {
+    calls += calls.empty() ? what : std::string(" ") + what;
+    if (parser != nullptr) statesInside.push_back(parser->state());
+    firstBytes.assign(p, p + 20);
+  }
+};
+
+// Stream legend, tokens separated by spaces:
+//   XX     one byte in hex
+//   N*XX   N copies of byte XX
+//   ck     the correct CK_A and CK_B of the frame begun at the last "B5 62"
+//   !cka   a wrong CK_A (one byte)
+//   !ckb   the correct CK_A, then a wrong CK_B
+Bytes parseStream(const std::string& legend) {
+  Bytes out;
+  std::size_t frameStart = 0;
+  auto checksum = [&] {
+    std::uint8_t a = 0, b = 0;
+    for (std::size_t i = frameStart; i < out.size(); ++i) {
+      a = static_cast<std::uint8_t>(a + out[i]);
+      b = static_cast<std::uint8_t>(b + a);
+    }
+    return std::pair{a, b};
+  };
+  std::istringstream in(legend);
+  for (std::string token; in >> token;) {
+    if (token == "ck" || token == "!cka" || token == "!ckb") {
+      const auto [a, b] = checksum();
+      out.push_back(token == "!cka" ? static_cast<std::uint8_t>(a + 1) : a);
+      if (token == "ck") out.push_back(b);
+      if (token == "!ckb") out.push_back(static_cast<std::uint8_t>(b + 1));
+      continue;
+    }
+    int count = 1;
+    if (const auto star = token.find('*'); star != std::string::npos) {
+      count = std::stoi(token.substr(0, star));
+      token = token.substr(star + 1);
+    }
+    const auto byte = static_cast<std::uint8_t>(std::stoi(token, nullptr, 16));
+    for (int i = 0; i < count; ++i) {
+      out.push_back(byte);
+      if (out.size() >= 2 && out[out.size() - 2] == 0xB5 && byte == 0x62) frameStart = out.size();
+    }
+  }
+  return out;
+}
+
+const std::string kClk = "B5 62 01 22 14 00 20*00 ck";
+const std::string kPvt = "B5 62 01 07 5C 00 92*00 ck";
+const std::string kSat = "B5 62 01 35 08 00 8*00 ck";
+
+struct StreamCase {
+  const char* name;
+  std::string stream;
+  std::string calls;  // decoder calls, in order
+  int stateAfter;
+  int lastClass = -1;  // -1: not checked
+  int lastId = -1;
+};
+
+const StreamCase kCases[] = {
+    {"NavClock", kClk, "CLK", 0, 0x01, 0x22},
+    {"EachNavMessage", kPvt + " " + kClk + " " + kSat, "PVT CLK SAT", 0, 0x01, 0x35},
+    {"BackToBackSameMessage", kClk + " " + kClk, "CLK CLK", 0},
+    {"NoiseBeforeSync", "00 62 B5 00 FF 62 " + kClk, "CLK", 0},
+    {"WrongCkA", "B5 62 01 22 14 00 20*00 !cka", "", 0},
+    {"WrongCkAThenSyncInCkBPlace", "B5 62 01 22 14 00 20*00 !cka B5 62 01 22 14 00 20*00 ck", "CLK",
+     0},
+    {"WrongCkB", "B5 62 01 22 14 00 20*00 !ckb", "", 0},
+    {"DoubleSync1LosesFrame", "B5 B5 62 01 22 14 00 20*01 ck", "", 0},
+    {"Class0xFFAbandonedAtThatByte", "B5 62 FF " + kClk, "CLK", 0},
+    {"Id0xFFAbandonedAtThatByte", "B5 62 01 FF " + kClk, "CLK", 0},
+    {"HighLength0xFFAbandoned", "B5 62 01 22 00 FF " + kClk, "CLK", 0},
+    {"HighLength0x80Abandoned", "B5 62 01 22 00 80 " + kClk, "CLK", 0},
+    {"HighLength0xFEAbandoned", "B5 62 01 22 FF FE " + kClk, "CLK", 0},
+    {"LowLength0xFFAccepted", "B5 62 01 22 FF 00 255*00 ck", "CLK", 0},
+    {"LargestLengthAccepted", "B5 62 01 35 FF 7F 32767*00 ck", "SAT", 0},
+    {"EmptyPayload", "B5 62 01 22 00 00 ck", "CLK", 0, 0x01, 0x22},
+    {"OtherClass", "B5 62 05 01 02 00 06 01 ck", "", 0, 0x05, 0x01},
+    {"OtherNavId", "B5 62 01 02 1C 00 28*00 ck", "", 0, 0x01, 0x02},
+    {"CutFrameThenTwoFrames", "B5 62 01 22 14 00 5*11 " + kClk + " " + kClk, "CLK", 0},
+    {"StopsInPayload", "B5 62 01 22 14 00 5*00", "", 6},
+    {"StopsBeforeCkA", "B5 62 01 22 14 00 20*00", "", 7},
+    {"StopsAfterSync1", "00 B5", "", 1},
+};
+
+class UbxStream : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(UbxStream, DispatchesExactlyTheGoodFrames) {
+  const StreamCase& c = GetParam();
+  RecordingHandler handler;
+  UbxParser parser(handler);
+  for (std::uint8_t b : parseStream(c.stream)) parser.feedUbxByte(b);
+  EXPECT_EQ(handler.calls, c.calls);
+  EXPECT_EQ(parser.state(), c.stateAfter);
+  if (c.lastClass >= 0) {
+    EXPECT_EQ(parser.ubxClass(), c.lastClass);
+  }
+  if (c.lastId >= 0) {
+    EXPECT_EQ(parser.ubxId(), c.lastId);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UbxStream, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UbxParser, HandsOverThePayloadWhileInStateEight) {
+  RecordingHandler handler;
+  UbxParser parser(handler);
+  handler.parser = &parser;
+  Bytes payload(20);
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(0x30 + i);
+  const Bytes frame = testing::ubxFrame(0x01, 0x22, payload);
+  for (std::uint8_t b : frame) parser.feedUbxByte(b);
+
+  EXPECT_EQ(handler.firstBytes, payload);
+  EXPECT_EQ(handler.statesInside, std::vector<int>{8});
+  EXPECT_EQ(parser.ubxLength(), 20);
+  EXPECT_EQ(Bytes(parser.payload(), parser.payload() + 20), payload);
+}
+
+TEST(UbxParser, FrameSplitAcrossFeedsIsDispatchedOnce) {
+  const Bytes frame = testing::ubxFrame(0x01, 0x22, testing::navClockPayload(-250));
+  for (std::size_t split = 1; split < frame.size(); ++split) {
+    RecordingHandler handler;
+    UbxParser parser(handler);
+    for (std::size_t i = 0; i < split; ++i) parser.feedUbxByte(frame[i]);
+    EXPECT_EQ(handler.calls, "") << "split " << split;
+    for (std::size_t i = split; i < frame.size(); ++i) parser.feedUbxByte(frame[i]);
+    EXPECT_EQ(handler.calls, "CLK") << "split " << split;
+  }
+}
+
+TEST(UbxParser, ResetDropsAFrameInProgress) {
+  RecordingHandler handler;
+  UbxParser parser(handler);
+  const Bytes frame = testing::ubxFrame(0x01, 0x22, testing::navClockPayload(0));
+  for (std::size_t i = 0; i + 1 < frame.size(); ++i) parser.feedUbxByte(frame[i]);
+  parser.reset();
+  parser.feedUbxByte(frame.back());
+  EXPECT_EQ(parser.state(), 0);
+  EXPECT_EQ(handler.calls, "");
+}
+
+}  // namespace
+}  // namespace gpsdo::gnss
