@@ -1,0 +1,55 @@
+#pragma once
+// A minimal backend for the protocol and walk tests: records what is sent and
+// answers Get Feature and input reads from canned bytes.
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/hid_backend.h"
+
+namespace gpsdo::device::testing {
+
+class RecordingHid : public platform::HidBackend {
+ public:
+  std::vector<std::vector<std::uint8_t>> featureReports;
+  std::vector<std::uint8_t> settingsBlock;
+  int getFeatureCalls = 0;
+  int readCalls = 0;
+  std::span<std::uint8_t> lastReadBuffer;
+  std::size_t readBytes = 0;
+  bool readOk = true;
+
+  std::vector<std::string> listInterfaces() override { return {}; }
+  platform::HidHandle open(const std::string&, platform::HidOpenMode) override {
+    return platform::kInvalidHidHandle;
+  }
+  void close(platform::HidHandle) override {}
+  bool getAttributes(platform::HidHandle, platform::HidAttributes&) override { return false; }
+  bool getString(platform::HidHandle, platform::HidStringKind, std::span<std::uint8_t>) override {
+    return false;
+  }
+  bool getReportLengths(platform::HidHandle, platform::HidReportLengths&) override { return false; }
+
+  bool setFeature(platform::HidHandle, std::span<const std::uint8_t> report) override {
+    featureReports.emplace_back(report.begin(), report.end());
+    return true;
+  }
+  bool getFeature(platform::HidHandle, std::span<std::uint8_t> report) override {
+    ++getFeatureCalls;
+    std::copy_n(settingsBlock.begin(), std::min(settingsBlock.size(), report.size()),
+                report.begin());
+    return true;
+  }
+  bool readInput(platform::HidHandle, std::span<std::uint8_t> buffer,
+                 std::size_t& bytesRead) override {
+    ++readCalls;
+    lastReadBuffer = buffer;
+    bytesRead = readBytes;
+    return readOk;
+  }
+};
+
+}  // namespace gpsdo::device::testing
