@@ -1,6 +1,9 @@
 #pragma once
 // The diagnostics page address: the device's and the computer's state as
 // percent-encoded query values.
+//
+// Before any position was received "lat" and "lon" go in empty ("&lat=&lon="):
+// 0.00 would be a real place, and an empty value lets the page say "no position".
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +17,7 @@ namespace gpsdo::diag {
 // The values of the report, read at the moment of the click.
 struct DiagnosticsValues {
   std::string serialNumber;
-  std::optional<double> latitude;   // unset before any position was received
+  std::optional<double> latitude;  // unset before any position was received
   std::optional<double> longitude;
   double altitude = 0;
   std::string firmwareVersionText;
@@ -34,7 +37,7 @@ struct DiagnosticsValues {
   int nmea = 0;
 };
 
-// Letters, digits and "-", "." "_", "~" kept; every other byte as %XX (upper case).
+// Letters, digits and "-", ".", "_", "~" kept; every other byte as %XX (upper case).
 std::string percentEncode(std::string_view value);
 
 // makerSite ends with "/".
