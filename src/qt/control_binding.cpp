@@ -1,0 +1,241 @@
+#include "qt/control_binding.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "qt/appearance.h"
+#include "qt/chart_widget.h"
+#include "qt/clickable_label.h"
+#include "qt/frequency_edit.h"
+#include "qt/twips.h"
+
+namespace gpsdo::qt {
+namespace {
+
+using ui::Property;
+
+QString toQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+Qt::Alignment toQtAlignment(ui::TextAlignment alignment) {
+  return alignment == ui::TextAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+// The properties every kind shares.
+void showCommon(QWidget& widget, const ui::Control& control, Property property) {
+  switch (property) {
+    case Property::Geometry:
+      widget.setGeometry(twipsToRect(control.geometry()));
+      break;
+    case Property::Enabled:
+      widget.setEnabled(control.enabled());
+      break;
+    case Property::Visible:
+      widget.setHidden(!control.visible());
+      break;
+    case Property::Focus:
+      widget.setFocus(Qt::OtherFocusReason);
+      break;
+    case Property::ZOrder:
+      widget.raise();
+      break;
+    default:
+      break;
+  }
+}
+
+constexpr Property kCommonProperties[] = {Property::Geometry, Property::Enabled, Property::Visible};
+
+// Shows the current state, then every change as it happens.
+template <typename Widget, typename Model, typename Show>
+void observe(Widget* widget, Model& model, std::initializer_list<Property> own, Show show) {
+  for (Property p : kCommonProperties) show(*widget, model, p);
+  for (Property p : own) show(*widget, model, p);
+  model.setObserver(
+      [widget, show](ui::Control& c, Property p) { show(*widget, static_cast<Model&>(c), p); });
+}
+
+void showLabelColours(QLabel& widget, const ui::Label& label) {
+  const QPalette system = QApplication::palette(&widget);
+  QPalette palette = system;
+  palette.setColor(QPalette::Window,
+                   resolveColour(label.backColour(), system, system.color(QPalette::Window)));
+  palette.setColor(QPalette::WindowText,
+                   resolveColour(label.foreColour(), system, system.color(QPalette::WindowText)));
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(label.opaque() &&
+                               label.backColour().role != ui::Colour::Role::Default);
+}
+
+void showLabel(ClickableLabel& widget, const ui::Label& label, Property property) {
+  switch (property) {
+    case Property::Geometry:
+      widget.setFont(toQFont(label.font()));
+      widget.setAlignment(toQtAlignment(label.alignment()) | Qt::AlignTop);
+      showCommon(widget, label, property);
+      break;
+    case Property::Caption:
+      widget.setText(toQString(label.caption()));
+      break;
+    case Property::Colour:
+      showLabelColours(widget, label);
+      break;
+    case Property::Border:
+      widget.setFrameShape(label.border() == ui::BorderStyle::FixedSingle ? QFrame::Box
+                                                                          : QFrame::NoFrame);
+      break;
+    default:
+      showCommon(widget, label, property);
+  }
+}
+
+void showTextBox(FrequencyEdit& widget, const ui::TextBox& textBox, Property property) {
+  const QSignalBlocker blocker(widget);
+  switch (property) {
+    case Property::Geometry:
+      widget.setFont(toQFont(textBox.font()));
+      showCommon(widget, textBox, property);
+      break;
+    case Property::Text:
+      widget.showProgramText(toQString(textBox.text()));
+      widget.setCursorPosition(0);
+      break;
+    case Property::Caret:
+      widget.setCursorPosition(
+          std::clamp(textBox.caret(), 0, static_cast<int>(widget.text().size())));
+      break;
+    case Property::Colour: {
+      const QPalette system = QApplication::palette(&widget);
+      QPalette palette = system;
+      palette.setColor(QPalette::Base,
+                       resolveColour(textBox.backColour(), system, system.color(QPalette::Base)));
+      widget.setPalette(palette);
+      break;
+    }
+    default:
+      showCommon(widget, textBox, property);
+  }
+}
+
+void showCheckBox(QCheckBox& widget, const ui::CheckBox& checkBox, Property property) {
+  const QSignalBlocker blocker(widget);
+  switch (property) {
+    case Property::Caption:
+      widget.setText(toQString(checkBox.caption()));
+      break;
+    case Property::Value:
+      widget.setChecked(checkBox.checked());
+      break;
+    default:
+      showCommon(widget, checkBox, property);
+  }
+}
+
+void showComboBox(QComboBox& widget, const ui::ComboBox& comboBox, Property property) {
+  const QSignalBlocker blocker(widget);
+  switch (property) {
+    case Property::Entries:
+      widget.clear();
+      for (const std::string& entry : comboBox.entries()) widget.addItem(toQString(entry));
+      widget.setCurrentIndex(comboBox.selectedIndex());
+      break;
+    case Property::Selection:
+      widget.setCurrentIndex(comboBox.selectedIndex());
+      break;
+    default:
+      showCommon(widget, comboBox, property);
+  }
+}
+
+void showButton(QPushButton& widget, const ui::Button& button, Property property) {
+  if (property == Property::Caption) {
+    widget.setText(toQString(button.caption()));
+  } else {
+    showCommon(widget, button, property);
+  }
+}
+
+}  // namespace
+
+QString picturePath(const std::string& picture) {
+  return QStringLiteral(":/gpsdo/") + toQString(picture) + QStringLiteral(".png");
+}
+
+QWidget* bindLabel(ui::Label& label, QWidget* parent) {
+  auto* widget = new ClickableLabel(parent);
+  widget->setTextFormat(Qt::PlainText);
+  widget->setFocusPolicy(Qt::NoFocus);
+  widget->onClicked = [&label] { label.userClick(); };
+  observe(widget, label, {Property::Caption, Property::Colour, Property::Border}, showLabel);
+  return widget;
+}
+
+QWidget* bindTextBox(ui::TextBox& textBox, QWidget* parent) {
+  auto* widget = new FrequencyEdit(parent);
+  widget->setTypingLimit(textBox.maxLength());
+  widget->setAlignment(toQtAlignment(textBox.alignment()) | Qt::AlignVCenter);
+  widget->onCharacter = [&textBox](int code) { textBox.userKeyPress(code); };
+  QObject::connect(widget, &QLineEdit::textEdited, widget,
+                   [&textBox](const QString& text) { textBox.userEdited(text.toStdString()); });
+  QObject::connect(widget, &QLineEdit::cursorPositionChanged, widget,
+                   [&textBox](int, int position) { textBox.userMovedCaret(position); });
+  observe(widget, textBox, {Property::Text, Property::Colour}, showTextBox);
+  return widget;
+}
+
+QWidget* bindCheckBox(ui::CheckBox& checkBox, QWidget* parent) {
+  auto* widget = new QCheckBox(parent);
+  QObject::connect(widget, &QCheckBox::clicked, widget, [widget, &checkBox] {
+    checkBox.userClick();
+    // The handler may have set the value back; show what the model holds.
+    showCheckBox(*widget, checkBox, Property::Value);
+  });
+  observe(widget, checkBox, {Property::Caption, Property::Value}, showCheckBox);
+  return widget;
+}
+
+QWidget* bindComboBox(ui::ComboBox& comboBox, QWidget* parent) {
+  auto* widget = new QComboBox(parent);
+  widget->setEditable(false);
+  QObject::connect(widget, &QComboBox::activated, widget, [widget, &comboBox](int index) {
+    comboBox.userSelect(index);
+    showComboBox(*widget, comboBox, Property::Selection);
+  });
+  observe(widget, comboBox, {Property::Entries}, showComboBox);
+  return widget;
+}
+
+QWidget* bindButton(ui::Button& button, QWidget* parent) {
+  auto* widget = new QPushButton(parent);
+  widget->setAutoDefault(false);
+  QObject::connect(widget, &QPushButton::clicked, widget, [&button] { button.userClick(); });
+  observe(widget, button, {Property::Caption}, showButton);
+  return widget;
+}
+
+QWidget* bindImage(ui::Image& image, QWidget* parent) {
+  auto* widget = new ClickableLabel(parent);
+  widget->setPixmap(QPixmap(picturePath(image.picture())));
+  widget->setFocusPolicy(Qt::NoFocus);
+  widget->onClicked = [&image] { image.userClick(); };
+  observe(widget, image, {}, showCommon);
+  return widget;
+}
+
+QWidget* bindPictureBox(ui::PictureBox& picture, std::vector<ui::Control*> children,
+                        QWidget* parent) {
+  auto* widget = new ChartWidget(picture, std::move(children), parent);
+  widget->setFocusPolicy(Qt::TabFocus);
+  observe(widget, picture, {}, [](QWidget& w, const ui::PictureBox& p, Property property) {
+    if (property == Property::Colour) w.update();
+    showCommon(w, p, property);
+  });
+  return widget;
+}
+
+}  // namespace gpsdo::qt

@@ -1,0 +1,144 @@
+#include "qt/window_widget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QScreen>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "qt/appearance.h"
+#include "qt/control_binding.h"
+#include "qt/timer_binding.h"
+#include "qt/twips.h"
+#include "ui/layout.h"
+
+namespace gpsdo::qt {
+namespace {
+
+constexpr std::string_view kChartContainer = "PicSat";
+
+// Members 1 and up of a control array take member 0's design.
+const ui::ControlSpec* designOf(const std::string& name) {
+  if (const ui::ControlSpec* spec = ui::findControlSpec(name)) return spec;
+  const std::size_t bracket = name.find('(');
+  if (bracket == std::string::npos) return nullptr;
+  return ui::findControlSpec(name.substr(0, bracket) + "(0)");
+}
+
+bool inChart(const ui::Control& control) {
+  const ui::ControlSpec* spec = designOf(control.name());
+  return spec != nullptr && spec->container == kChartContainer;
+}
+
+QIcon makeWindowIcon() {
+  QIcon icon;
+  icon.addFile(picturePath("icon32"), QSize(32, 32));
+  icon.addFile(picturePath("icon16"), QSize(16, 16));
+  return icon;
+}
+
+}  // namespace
+
+WindowWidget::WindowWidget(ui::MainWindow& model)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      model_(model) {
+  const ui::WindowSpec& spec = ui::windowSpec();
+  setWindowTitle(QString::fromStdString(model_.caption));
+  setWindowIcon(makeWindowIcon());
+  setFont(toQFont(spec.font));
+  setFixedSize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
+  build();
+  setTabOrder();
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { followFocus(now); });
+}
+
+WindowWidget::~WindowWidget() {
+  // The model may outlive the widgets it reports to.
+  for (ui::Control* control : model_.controls()) control->setObserver(nullptr);
+}
+
+void WindowWidget::build() {
+  std::vector<ui::Control*> chartChildren;
+  for (ui::Control* control : model_.controls()) {
+    if (inChart(*control)) chartChildren.push_back(control);
+  }
+  for (ui::Control* control : model_.controls()) {
+    if (inChart(*control)) continue;
+    QWidget* widget = bindControl(*control, chartChildren);
+    if (widget == nullptr) continue;
+    widget->setToolTip(QString::fromStdString(control->toolTip()));
+    widgets_[control->name()] = widget;
+    controls_[widget] = control;
+  }
+}
+
+QWidget* WindowWidget::bindControl(ui::Control& control,
+                                   const std::vector<ui::Control*>& chartChildren) {
+  switch (control.kind()) {
+    case ui::ControlKind::Label:
+      return bindLabel(static_cast<ui::Label&>(control), this);
+    case ui::ControlKind::TextBox:
+      return bindTextBox(static_cast<ui::TextBox&>(control), this);
+    case ui::ControlKind::CheckBox:
+      return bindCheckBox(static_cast<ui::CheckBox&>(control), this);
+    case ui::ControlKind::ComboBox:
+      return bindComboBox(static_cast<ui::ComboBox&>(control), this);
+    case ui::ControlKind::Button:
+      return bindButton(static_cast<ui::Button&>(control), this);
+    case ui::ControlKind::Image:
+      return bindImage(static_cast<ui::Image&>(control), this);
+    case ui::ControlKind::PictureBox:
+      return bindPictureBox(static_cast<ui::PictureBox&>(control), chartChildren, this);
+    case ui::ControlKind::Timer:
+      new TimerBinding(static_cast<ui::PeriodicTimer&>(control), this);
+      return nullptr;
+    case ui::ControlKind::Shape:
+    case ui::ControlKind::Line:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void WindowWidget::setTabOrder() {
+  std::vector<std::pair<int, QWidget*>> order;
+  for (const auto& [widget, control] : controls_) {
+    if (control->tabIndex() >= 0 && widget->focusPolicy() != Qt::NoFocus) {
+      order.emplace_back(control->tabIndex(), widget);
+    }
+  }
+  std::sort(order.begin(), order.end());
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QWidget::setTabOrder(order[i - 1].second, order[i].second);
+  }
+}
+
+void WindowWidget::followFocus(QWidget* now) {
+  const auto it = controls_.find(now);
+  if (it != controls_.end()) it->second->userFocused();
+}
+
+QWidget* WindowWidget::widget(std::string_view name) const {
+  const auto it = widgets_.find(std::string(name));
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+void WindowWidget::showCentred() {
+  if (const QScreen* screen = this->screen()) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  show();
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+  if (onClose) onClose();
+  event->accept();
+}
+
+}  // namespace gpsdo::qt
