@@ -1,0 +1,29 @@
+#!/bin/busybox sh
+# PID 1 of the test virtual machine: load the HID modules, start the uhid face
+# of the simulated device, run the HID stack check against it, power off.
+/bin/busybox --install -s /bin
+export PATH=/bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+mount -t tmpfs tmpfs /tmp
+
+. /etc/vm-test.conf
+
+for module in $(cat /etc/modules); do
+  insmod "/modules/$module.ko" || echo "insmod $module failed"
+done
+
+log=/tmp/set-reports.log
+if [ -n "$fault" ]; then
+  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" --fault="$fault" &
+else
+  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" &
+fi
+sim_pid=$!
+
+"/bin/$check" --simulate="$simulate" --log="$log" --sim-pid="$sim_pid"
+echo "check exited with $?"
+
+kill "$sim_pid" 2>/dev/null
+poweroff -f
