@@ -13,3 +13,13 @@ cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE vm
+
+# --- Fuzzing of the UBX parser: about a minute, only where clang++ exists. ---
+if command -v clang++ >/dev/null 2>&1; then
+  cmake --preset fuzz >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target ubx_parser_fuzz
+  fuzz_corpus=$(mktemp -d)
+  trap 'rm -rf "$fuzz_corpus"' EXIT
+  ./build-fuzz/fuzz/ubx_parser_fuzz -max_total_time=60 -print_final_stats=1 \
+    "$fuzz_corpus" fuzz/corpus/ubx_parser
+fi
