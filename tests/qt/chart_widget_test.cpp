@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "gnss/satellite_chart.h"
+#include "qt/window_widget.h"
+#include "qt_app.h"
+
+namespace gpsdo::qt {
+namespace {
+
+class NoPump : public platform::EventPump {
+ public:
+  void processPendingEvents() override {}
+};
+
+// Pixel coordinates inside the chart widget: the 2-pixel border comes first.
+constexpr int kBorder = 2;
+const QColor kBarColour(64, 64, 64);
+const QColor kGridColour(176, 176, 176);
+
+class ChartWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::qtApp();
+    window = std::make_unique<WindowWidget>(model);
+    chart.build();
+  }
+  QColor pixel(int x, int y) {
+    return window->widget("PicSat")->grab().toImage().pixelColor(kBorder + x, kBorder + y);
+  }
+  // One NAV-SAT payload with used satellites above the horizon.
+  void receive(std::initializer_list<std::uint8_t> cnos) {
+    std::array<std::uint8_t, 8 + 12 * 4> payload{};
+    payload[5] = static_cast<std::uint8_t>(cnos.size());
+    std::size_t k = 0;
+    for (std::uint8_t cno : cnos) {
+      payload[8 + 12 * k + 2] = cno;
+      payload[8 + 12 * k + 3] = 35;    // elevation
+      payload[8 + 12 * k + 8] = 0x08;  // svUsed
+      ++k;
+    }
+    chart.updateNavSat(payload.data());
+  }
+
+  ui::MainWindow model;
+  std::unique_ptr<WindowWidget> window;
+  NoPump pump;
+  gnss::SatelliteChart chart{
+      {model.PicSat, model.Sat, model.Sat_average, model.CNoLine, model.CNoLbl}, pump, 15};
+};
+
+TEST_F(ChartWidgetTest, BarsStandAtTheirModelPlaceAndAreClippedToTheInnerArea) {
+  const QColor background = pixel(200, 20);
+  receive({40, 60});
+  // Bar 0: left 330, top 389 twips -> x 22..31, from y 26 down to the inner bottom (95).
+  EXPECT_EQ(pixel(27, 51), kBarColour);
+  EXPECT_EQ(pixel(27, 95), kBarColour);
+  EXPECT_EQ(pixel(27, 20), background);
+  EXPECT_EQ(pixel(21, 51), background);
+  EXPECT_EQ(pixel(32, 51), background);
+  // Bar 1 is taller than the picture: it fills up to the inner top and not into the border.
+  EXPECT_EQ(pixel(38, 0), kBarColour);
+  EXPECT_NE(pixel(38, -1), kBarColour);
+  EXPECT_NE(pixel(38, 96), kBarColour);
+  // The average bar in its colour: average 50 dBHz is full green.
+  EXPECT_EQ(pixel(8, 51), QColor(0, 255, 0));
+  // Grid line 10 dBHz at y 1173.3 twips.
+  EXPECT_EQ(pixel(200, 78), kGridColour);
+
+  receive({});
+  EXPECT_EQ(pixel(27, 51), background);
+}
+
+TEST_F(ChartWidgetTest, PaintsInTheModelsZOrder) {
+  receive({40});
+  EXPECT_EQ(pixel(27, 78), kBarColour);  // bars were brought in front of the grid
+  model.CNoLine[0].bringToFront();
+  EXPECT_EQ(pixel(27, 78), kGridColour);
+}
+
+TEST_F(ChartWidgetTest, HiddenElementsAreNotPainted) {
+  receive({40});
+  model.Sat[0].setVisible(false);
+  EXPECT_NE(pixel(27, 51), kBarColour);
+}
+
+}  // namespace
+}  // namespace gpsdo::qt

@@ -1,0 +1,67 @@
+#include "qt/timer_binding.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+
+#include "qt_app.h"
+
+namespace gpsdo::qt {
+namespace {
+
+class TimerBindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::qtApp(); }
+  ui::PeriodicTimer timer{"Timer"};
+  TimerBinding binding{timer, nullptr};
+};
+
+TEST_F(TimerBindingTest, TicksWhileEnabledAndStopsWhenDisabled) {
+  int ticks = 0;
+  timer.onTimer = [&] { ++ticks; };
+  timer.setInterval(10);
+  QTest::qWait(50);
+  EXPECT_EQ(ticks, 0);  // stopped at design time
+  timer.setEnabled(true);
+  QTest::qWait(200);
+  EXPECT_GE(ticks, 3);
+  timer.setEnabled(false);
+  const int stopped = ticks;
+  QTest::qWait(100);
+  EXPECT_EQ(ticks, stopped);
+}
+
+TEST_F(TimerBindingTest, AnIntervalChangeTakesEffectWhileRunning) {
+  int ticks = 0;
+  timer.onTimer = [&] { ++ticks; };
+  timer.setInterval(10);
+  timer.setEnabled(true);
+  QTest::qWait(100);
+  ASSERT_GT(ticks, 0);
+  timer.setInterval(60000);
+  const int before = ticks;
+  QTest::qWait(150);
+  EXPECT_EQ(ticks, before);
+}
+
+TEST_F(TimerBindingTest, TicksNeverNestWhenATickProcessesEvents) {
+  int depth = 0;
+  int deepest = 0;
+  int ticks = 0;
+  timer.onTimer = [&] {
+    ++ticks;
+    deepest = std::max(deepest, ++depth);
+    QTest::qWait(40);  // the tick lets the window process events
+    --depth;
+  };
+  timer.setInterval(5);
+  timer.setEnabled(true);
+  QTest::qWait(200);
+  timer.setEnabled(false);
+  EXPECT_GE(ticks, 2);
+  EXPECT_EQ(deepest, 1);
+}
+
+}  // namespace
+}  // namespace gpsdo::qt
