@@ -14,10 +14,19 @@
 namespace gpsdo::sim {
 
 struct HidRequest {
-  enum class Kind { List, Open, Close, GetAttributes, GetString, GetReportLengths, SetFeature,
-                    GetFeature, ReadInput };
+  enum class Kind {
+    List,
+    Open,
+    Close,
+    GetAttributes,
+    GetString,
+    GetReportLengths,
+    SetFeature,
+    GetFeature,
+    ReadInput
+  };
   Kind kind;
-  std::string path;                // the device the handle belongs to
+  std::string path;  // the device the handle belongs to
   platform::HidHandle handle = platform::kInvalidHidHandle;
   std::vector<std::uint8_t> bytes;  // SetFeature: the report sent
 };
@@ -43,6 +52,8 @@ class SimulatedBackend : public platform::HidBackend {
 
   const std::vector<HidRequest>& requests() const;
   void clearRequests();
+  // On by default; a long demo run turns it off so the record does not grow.
+  void setRecording(bool on);
   // The feature reports sent with Set Feature, in order.
   std::vector<std::vector<std::uint8_t>> featureReportsSent() const;
   int openHandleCount() const;

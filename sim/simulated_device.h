@@ -64,7 +64,7 @@ struct DeviceFaults {
   bool failCapabilities = false;
   bool failAttributes = false;
   bool failOpen = false;
-  bool failFeature = false;       // Set and Get Feature fail
+  bool failFeature = false;              // Set and Get Feature fail
   std::size_t garbageBytesPerEpoch = 0;  // noise between frames
 };
 
@@ -91,7 +91,17 @@ class SimulatedDevice {
   std::size_t queuedInputBytes() const;
 
   // Queue raw receiver bytes (a test's own UBX frames), split into reports.
+  // They follow the receiver bytes still waiting for a whole report, and the
+  // last report is padded with zeros (dropped between frames by a UBX reader),
+  // so everything queued can be read at once.
   void queueReceiverBytes(const std::vector<std::uint8_t>& bytes);
+
+  // The first host opens the device at this time: solutions that fell due
+  // while nobody had it open are not queued.
+  void startStream(std::int64_t milliseconds);
+  // Unplugged and plugged again: the receiver forgets its message rates (so
+  // nothing streams until subscribed again) and the queued reports are lost.
+  void powerCycle();
 
  private:
   struct Impl;

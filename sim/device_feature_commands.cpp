@@ -1,0 +1,103 @@
+// How the firmware applies each Set Feature command to its settings.
+
+#include <span>
+
+#include "sim/device_commands.h"
+#include "sim/little_endian.h"
+#include "sim/simulated_device.h"
+#include "sim/ubx_frame.h"
+
+namespace gpsdo::sim {
+namespace {
+
+// A command whose bytes did not all arrive is ignored, as the firmware does
+// with a report too short for it.
+bool fits(std::span<const std::uint8_t> report, std::size_t size) {
+  return report.size() >= size;
+}
+
+void setFlag(std::span<const std::uint8_t> report, bool& flag) {
+  if (fits(report, kByteCommandSize)) {
+    flag = report[kArgumentOffset] != 0;
+  }
+}
+
+void setByte(std::span<const std::uint8_t> report, std::uint8_t& value) {
+  if (fits(report, kByteCommandSize)) {
+    value = report[kArgumentOffset];
+  }
+}
+
+void setFrequency(std::span<const std::uint8_t> report, std::uint32_t& fraction,
+                  std::int32_t& integer) {
+  if (fits(report, kFrequencyCommandSize)) {
+    fraction = getU32(report, kFractionWordOffset);
+    integer = getI32(report, kIntegerWordOffset);
+  }
+}
+
+// The receiver takes CFG-MSG in its 8-byte form: one rate per port, port 0
+// being the one the device reads.
+void passUbx(std::span<const std::uint8_t> report, DeviceSettings& settings) {
+  if (!fits(report, kUbxPayloadOffset + kCfgMsgPayloadSize)) {
+    return;
+  }
+  const std::size_t length =
+      report[kUbxLengthOffset] | (static_cast<std::size_t>(report[kUbxLengthOffset + 1]) << 8);
+  if (report[kUbxClassOffset] != kClassCfg || report[kUbxIdOffset] != kIdCfgMsg ||
+      length != kCfgMsgPayloadSize) {
+    return;
+  }
+  const std::uint8_t messageClass = report[kUbxPayloadOffset];
+  const std::uint8_t messageId = report[kUbxPayloadOffset + 1];
+  settings.messageRates[{messageClass, messageId}] = report[kUbxPayloadOffset + kCfgMsgRateOnPort0];
+}
+
+}  // namespace
+
+void SimulatedDevice::applyFeatureReport(const std::vector<std::uint8_t>& bytes) {
+  const std::span<const std::uint8_t> report(bytes);
+  if (!fits(report, kCommandOffset + 1)) {
+    return;
+  }
+  switch (static_cast<Command>(report[kCommandOffset])) {
+    case Command::SetOutputsEnabled:
+      setFlag(report, settings.outputsEnabled);
+      break;
+    case Command::BlinkLights:
+      ++settings.blinkCount;
+      break;
+    case Command::SetGnssSystems:
+      setByte(report, settings.gnssMask);
+      break;
+    case Command::SetDynamicModel:
+      setByte(report, settings.dynamicModel);
+      break;
+    case Command::SetOut1Frequency:
+      setFrequency(report, settings.out1Fraction, settings.out1Integer);
+      break;
+    case Command::PassUbx:
+      passUbx(report, settings);
+      break;
+    case Command::SetOut2Frequency:
+      setFrequency(report, settings.out2Fraction, settings.out2Integer);
+      break;
+    case Command::SetFll:
+      setFlag(report, settings.fll);
+      break;
+    case Command::SetPps:
+      setFlag(report, settings.pps);
+      break;
+    case Command::SetOut1LowPower:
+      setFlag(report, settings.out1LowPower);
+      break;
+    case Command::SetOut2LowPower:
+      setFlag(report, settings.out2LowPower);
+      break;
+    case Command::SetNmea:
+      setFlag(report, settings.nmea);
+      break;
+  }
+}
+
+}  // namespace gpsdo::sim
