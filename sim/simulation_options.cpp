@@ -1,0 +1,189 @@
+#include "sim/simulation_options.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "build_config.h"
+
+namespace gpsdo::sim {
+namespace {
+
+constexpr std::uint16_t kDefaultRelease = 0x0109;
+constexpr int kMaxMajor = 127;
+constexpr std::size_t kMaxSerialLength = 50;
+constexpr std::size_t kGarbageBytesPerEpoch = 16;
+constexpr std::uint8_t kShortBlockFormat = 0;
+constexpr std::string_view kInputPrefix = "input=";
+constexpr std::string_view kFeaturePrefix = "feature=";
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t at = text.find(separator); at != std::string_view::npos;
+       at = text.find(separator, start)) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+template <typename Number>
+bool parseNumber(std::string_view text, Number& value, int base = 10) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value, base);
+  return !text.empty() && result.ec == std::errc{} && result.ptr == end;
+}
+
+bool parseFirmware(std::string_view text, std::uint16_t& release) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos || text.size() - dot - 1 != 2) {
+    return false;
+  }
+  int major = 0;
+  unsigned minor = 0;
+  if (!parseNumber(text.substr(0, dot), major) || major < 0 || major > kMaxMajor ||
+      !parseNumber(text.substr(dot + 1), minor, 16)) {
+    return false;
+  }
+  release = static_cast<std::uint16_t>(major * 256 + static_cast<int>(minor));
+  return true;
+}
+
+bool validSerial(std::string_view text) {
+  if (text.empty() || text.size() > kMaxSerialLength) {
+    return false;
+  }
+  for (const char c : text) {
+    if (c < ' ' || c > '~') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool parseLength(std::string_view flag, std::string_view prefix, std::uint16_t& length) {
+  return flag.substr(0, prefix.size()) == prefix && parseNumber(flag.substr(prefix.size()), length);
+}
+
+bool applyFlag(std::string_view flag, SimulatedDeviceSpec& spec) {
+  if (flag == "shorted") {
+    spec.statusByte = kStatusAntennaShorted;
+  } else if (flag == "nosignal") {
+    spec.statusByte = kStatusNoSignal;
+  } else if (flag == "short-block") {
+    spec.blockFormat = kShortBlockFormat;
+  } else if (flag == "garbage") {
+    spec.garbageBytesPerEpoch = kGarbageBytesPerEpoch;
+  } else {
+    return parseLength(flag, kInputPrefix, spec.identity.inputReportLength) ||
+           parseLength(flag, kFeaturePrefix, spec.identity.featureReportLength);
+  }
+  return true;
+}
+
+std::string defaultSerial(std::size_t index) {
+  char text[16];
+  std::snprintf(text, sizeof text, "SN%04zu", index + 1);
+  return text;
+}
+
+SimulatedDeviceSpec defaultSpec(std::size_t index) {
+  SimulatedDeviceSpec spec;
+  spec.identity.path = "sim:" + std::to_string(index);
+  spec.identity.vendorId = build::kVendorId;
+  spec.identity.productId = build::kDualOutputProductId;
+  spec.identity.releaseNumber = kDefaultRelease;
+  spec.identity.serialNumber = defaultSerial(index);
+  return spec;
+}
+
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+bool parseDevice(std::string_view text, std::size_t index, SimulatedDeviceSpec& spec,
+                 std::string& error) {
+  const std::string where = "device " + std::to_string(index + 1) + " (" + quoted(text) + "): ";
+  const std::vector<std::string_view> fields = split(text, ':');
+  spec = defaultSpec(index);
+  if (fields[0] == "single") {
+    spec.identity.productId = build::kSingleOutputProductId;
+  } else if (fields[0] != "dual") {
+    error = where + "unknown model " + quoted(fields[0]) + "; expected dual or single";
+    return false;
+  }
+  if (fields.size() > 1 && !fields[1].empty() &&
+      !parseFirmware(fields[1], spec.identity.releaseNumber)) {
+    error = where + "bad firmware " + quoted(fields[1]) +
+            "; expected MAJOR.MINOR as the window shows it, e.g. 1.09 or 1.0A";
+    return false;
+  }
+  if (fields.size() > 2 && !fields[2].empty()) {
+    if (!validSerial(fields[2])) {
+      error = where + "bad serial number " + quoted(fields[2]) +
+              "; expected 1 to 50 printable characters";
+      return false;
+    }
+    spec.identity.serialNumber = std::string(fields[2]);
+  }
+  for (std::size_t i = 3; i < fields.size(); ++i) {
+    if (!applyFlag(fields[i], spec)) {
+      error = where + "unknown flag " + quoted(fields[i]) +
+              "; expected shorted, nosignal, short-block, garbage, input=N or feature=N";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parseSimulateOption(std::string_view value, std::vector<SimulatedDeviceSpec>& devices,
+                         std::string& error) {
+  std::vector<SimulatedDeviceSpec> parsed;
+  if (value.empty()) {
+    parsed.push_back(defaultSpec(0));
+  } else {
+    const std::vector<std::string_view> items = split(value, ',');
+    parsed.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!parseDevice(items[i], i, parsed[i], error)) {
+        error = "--simulate: " + error;
+        return false;
+      }
+    }
+  }
+  devices = std::move(parsed);
+  return true;
+}
+
+void addSimulatedDevices(SimulatedBackend& backend,
+                         const std::vector<SimulatedDeviceSpec>& devices) {
+  for (const SimulatedDeviceSpec& spec : devices) {
+    SimulatedDevice& device = backend.addDevice(spec.identity);
+    device.statusByte = spec.statusByte;
+    device.settings.blockFormat = spec.blockFormat;
+    device.faults.garbageBytesPerEpoch = spec.garbageBytesPerEpoch;
+  }
+}
+
+std::string simulateOptionHelp() {
+  return "Simulated devices instead of real ones. DEVICES is a comma-separated list\n"
+         "of MODEL[:FIRMWARE[:SERIAL[:FLAG]...]]:\n"
+         "  MODEL     dual (two outputs) or single (one output)\n"
+         "  FIRMWARE  version as the window shows it: MAJOR.MINOR with two hexadecimal\n"
+         "            digits of minor, e.g. 1.02, 1.07, 1.09 (default), 1.0A\n"
+         "  SERIAL    serial number (default SN0001, SN0002, ... by position)\n"
+         "  FLAG      shorted      antenna shorted\n"
+         "            nosignal     no satellite signal\n"
+         "            short-block  settings read back in the short format\n"
+         "            garbage      noise bytes between the receiver's messages\n"
+         "            input=N      input report length in bytes (default 64)\n"
+         "            feature=N    feature report length in bytes (default 64)\n"
+         "An empty field keeps its default. Without DEVICES: one dual-output device\n"
+         "on firmware 1.09. Example:\n"
+         "  --simulate=dual:1.09:SN0001,single:1.07:SN0002,dual:1.09:SN0003:shorted\n";
+}
+
+}  // namespace gpsdo::sim

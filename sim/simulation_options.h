@@ -1,0 +1,47 @@
+#pragma once
+// The value of the program's --simulate option: which simulated devices to
+// plug in, and in what state. Grammar (also given by simulateOptionHelp()):
+//
+//   DEVICES = DEVICE { "," DEVICE }          empty: one default device
+//   DEVICE  = MODEL [ ":" FIRMWARE [ ":" SERIAL { ":" FLAG } ] ]
+//   MODEL   = "dual" | "single"
+//   FIRMWARE= MAJOR "." MINOR                 as the window shows it: MAJOR
+//             decimal 0-127, MINOR two hexadecimal digits; 1.09 is release 0x0109
+//   SERIAL  = 1 to 50 printable characters but "," and ":"
+//   FLAG    = "shorted" | "nosignal" | "short-block" | "garbage"
+//           | "input=" N | "feature=" N     report lengths in bytes, 0-65535
+//
+// An empty FIRMWARE or SERIAL field keeps its default (1.09; SN0001, SN0002, ...
+// by position). Devices get the paths "sim:0", "sim:1", ... in list order.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/simulated_backend.h"
+#include "sim/simulated_device.h"
+
+namespace gpsdo::sim {
+
+struct SimulatedDeviceSpec {
+  DeviceIdentity identity;
+  std::uint8_t statusByte = kStatusSignalOk;
+  std::uint8_t blockFormat = 1;
+  std::size_t garbageBytesPerEpoch = 0;
+};
+
+// Parses the option's value ("" for a bare --simulate). On failure returns
+// false and sets error to a message for the user.
+bool parseSimulateOption(std::string_view value, std::vector<SimulatedDeviceSpec>& devices,
+                         std::string& error);
+
+// Plugs the devices into the backend in their initial state.
+void addSimulatedDevices(SimulatedBackend& backend,
+                         const std::vector<SimulatedDeviceSpec>& devices);
+
+// The grammar for --help, several lines, without the option name itself.
+std::string simulateOptionHelp();
+
+}  // namespace gpsdo::sim
