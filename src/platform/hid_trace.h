@@ -1,0 +1,47 @@
+#pragma once
+// A HID backend that writes every call made on another one to a file, for
+// users diagnosing a device (the program's --hid-trace FILE option):
+//
+//   2024-03-05T14:07:09.200Z open "/dev/hidraw3" Synchronous -> 1
+//   2024-03-05T14:07:09.201Z getFeature 1 [65] -> ok 00 01 ...
+//
+// One line per call with a UTC timestamp, the arguments, the result and the
+// bytes in hex; the file is flushed after every line so it survives a crash.
+// What the inner backend returns is passed on unchanged, also when the file
+// cannot be written.
+
+#include <fstream>
+#include <string>
+
+#include "platform/hid_backend.h"
+
+namespace gpsdo::platform {
+
+class HidTrace : public HidBackend {
+ public:
+  // Truncates the file at path; inner must outlive the trace.
+  HidTrace(HidBackend& inner, const std::string& path);
+
+  bool tracing() const { return out_.is_open(); }  // false when the file could not be opened
+
+  std::vector<std::string> listInterfaces() override;
+  HidHandle open(const std::string& path, HidOpenMode mode) override;
+  void close(HidHandle handle) override;
+  bool getAttributes(HidHandle handle, HidAttributes& attributes) override;
+  bool getString(HidHandle handle, HidStringKind kind, std::span<std::uint8_t> buffer) override;
+  bool getReportLengths(HidHandle handle, HidReportLengths& lengths) override;
+  bool setFeature(HidHandle handle, std::span<const std::uint8_t> report) override;
+  bool getFeature(HidHandle handle, std::span<std::uint8_t> report) override;
+  bool readInput(HidHandle handle, std::span<std::uint8_t> buffer, std::size_t& bytesRead) override;
+
+ private:
+  std::ostream& begin(const char* call);
+  void end();
+  void writeResult(bool ok);
+  void writeHex(std::span<const std::uint8_t> bytes);
+
+  HidBackend& inner_;
+  std::ofstream out_;
+};
+
+}  // namespace gpsdo::platform

@@ -1,0 +1,12 @@
+#include "platform/report_lengths.h"
+
+#include "platform/report_descriptor.h"
+
+namespace gpsdo::platform {
+
+ReportLayout layoutFromDescriptor(std::span<const std::uint8_t> descriptor) {
+  const ReportDescriptorSummary summary = parseReportDescriptor(descriptor);
+  return {{summary.inputLength, summary.featureLength}, summary.usesReportIds};
+}
+
+}  // namespace gpsdo::platform

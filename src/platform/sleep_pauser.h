@@ -1,0 +1,13 @@
+#pragma once
+// Pauses block the calling thread.
+
+#include "platform/services.h"
+
+namespace gpsdo::platform {
+
+class SleepPauser : public Pauser {
+ public:
+  void pause(int milliseconds) override;
+};
+
+}  // namespace gpsdo::platform

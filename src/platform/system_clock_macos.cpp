@@ -1,0 +1,24 @@
+#if defined(__APPLE__)
+
+#include <sys/time.h>
+
+#include "platform/system_clock.h"
+#include "platform/unix_time.h"
+
+namespace gpsdo::platform {
+
+namespace {
+constexpr std::int32_t kNanosecondsPerMicrosecond = 1000;
+}
+
+void OsSystemClock::setUtc(const UtcDateTime& time) {
+  const UnixTime unixTime = toUnixTime(time);
+  timeval value{};
+  value.tv_sec = static_cast<time_t>(unixTime.seconds);
+  value.tv_usec = static_cast<suseconds_t>(unixTime.nanoseconds / kNanosecondsPerMicrosecond);
+  ::settimeofday(&value, nullptr);
+}
+
+}  // namespace gpsdo::platform
+
+#endif

@@ -1,0 +1,144 @@
+#include "platform/hid_trace.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace gpsdo::platform {
+namespace {
+
+using testing::ElementsAre;
+
+// Answers every call with fixed values; `ok` switches all results at once.
+class FixedBackend final : public HidBackend {
+ public:
+  bool ok = true;
+
+  std::vector<std::string> listInterfaces() override { return {"/dev/hidraw0", "/dev/hid raw1"}; }
+  HidHandle open(const std::string&, HidOpenMode) override { return ok ? 7 : kInvalidHidHandle; }
+  void close(HidHandle handle) override { closed.push_back(handle); }
+  bool getAttributes(HidHandle, HidAttributes& attributes) override {
+    if (ok) attributes = {0x1209, 0x7D50, 0x0108};
+    return ok;
+  }
+  bool getString(HidHandle, HidStringKind, std::span<std::uint8_t> buffer) override {
+    buffer[0] = 'S';
+    return ok;
+  }
+  bool getReportLengths(HidHandle, HidReportLengths& lengths) override {
+    lengths = {64, 65};
+    return ok;
+  }
+  bool setFeature(HidHandle, std::span<const std::uint8_t>) override { return ok; }
+  bool getFeature(HidHandle, std::span<std::uint8_t> report) override {
+    report[1] = 0xAB;
+    return ok;
+  }
+  bool readInput(HidHandle, std::span<std::uint8_t> buffer, std::size_t& bytesRead) override {
+    buffer[0] = 0x00;
+    buffer[1] = 0x05;
+    bytesRead = 2;
+    return ok;
+  }
+
+  std::vector<HidHandle> closed;
+};
+
+class HidTraceTest : public testing::Test {
+ protected:
+  void TearDown() override { std::filesystem::remove(path_); }
+
+  // The lines written so far, each checked for and stripped of its timestamp.
+  std::vector<std::string> lines() {
+    static const std::regex kTimestamp(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )");
+    std::ifstream in(path_);
+    std::vector<std::string> result;
+    for (std::string line; std::getline(in, line);) {
+      EXPECT_TRUE(std::regex_search(line, kTimestamp)) << line;
+      result.push_back(std::regex_replace(line, kTimestamp, ""));
+    }
+    return result;
+  }
+
+  // Unique, so that builds testing side by side do not share a file.
+  const std::string path_ = (std::filesystem::temp_directory_path() /
+                             ("hid_trace_test_" + std::to_string(std::random_device{}()) + ".txt"))
+                                .string();
+  FixedBackend inner_;
+};
+
+TEST_F(HidTraceTest, WritesEveryCallWithArgumentsResultAndBytes) {
+  HidTrace trace(inner_, path_);
+  ASSERT_TRUE(trace.tracing());
+  trace.listInterfaces();
+  trace.open("/dev/hidraw0", HidOpenMode::Overlapped);
+  HidAttributes attributes;
+  trace.getAttributes(7, attributes);
+  std::array<std::uint8_t, 4> text{};
+  trace.getString(7, HidStringKind::Manufacturer, text);
+  HidReportLengths lengths;
+  trace.getReportLengths(7, lengths);
+  const std::array<std::uint8_t, 3> command = {0x00, 0x06, 0xFF};
+  trace.setFeature(7, command);
+  std::array<std::uint8_t, 3> settings{};
+  trace.getFeature(7, settings);
+  std::array<std::uint8_t, 8> input{};
+  std::size_t count = 0;
+  trace.readInput(7, input, count);
+  trace.close(7);
+
+  EXPECT_THAT(
+      lines(),
+      ElementsAre(R"(listInterfaces -> 2 "/dev/hidraw0" "/dev/hid raw1")",
+                  R"(open "/dev/hidraw0" Overlapped -> 7)",
+                  "getAttributes 7 -> ok vendor 0x1209 product 0x7D50 version 0x0108",
+                  "getString 7 Manufacturer [4] -> ok 53 00 00 00",
+                  "getReportLengths 7 -> ok input 64 feature 65", "setFeature 7 [3] 00 06 FF -> ok",
+                  "getFeature 7 [3] -> ok 00 AB 00", "readInput 7 [8] -> ok 2: 00 05", "close 7"));
+}
+
+TEST_F(HidTraceTest, FailuresCarryNoValues) {
+  inner_.ok = false;
+  HidTrace trace(inner_, path_);
+  trace.open("/dev/hidraw9", HidOpenMode::Synchronous);
+  HidAttributes attributes;
+  trace.getAttributes(kInvalidHidHandle, attributes);
+  std::array<std::uint8_t, 8> input{};
+  std::size_t count = 0;
+  trace.readInput(kInvalidHidHandle, input, count);
+  EXPECT_THAT(lines(), ElementsAre(R"(open "/dev/hidraw9" Synchronous -> -1)",
+                                   "getAttributes -1 -> failed", "readInput -1 [8] -> failed"));
+}
+
+TEST_F(HidTraceTest, PassesEverythingOnUnchangedEvenWithoutAFile) {
+  for (const bool ok : {true, false}) {
+    inner_.ok = ok;
+    HidTrace trace(inner_, (std::filesystem::path(path_) / "no" / "such" / "dir").string());
+    EXPECT_FALSE(trace.tracing());
+    EXPECT_EQ(trace.listInterfaces(), inner_.listInterfaces());
+    EXPECT_EQ(trace.open("p", HidOpenMode::Synchronous),
+              inner_.open("p", HidOpenMode::Synchronous));
+    HidAttributes attributes;
+    EXPECT_EQ(trace.getAttributes(7, attributes), ok);
+    EXPECT_EQ(attributes.productId, ok ? 0x7D50 : 0);
+    std::array<std::uint8_t, 3> settings{};
+    EXPECT_EQ(trace.getFeature(7, settings), ok);
+    EXPECT_EQ(settings[1], 0xAB);
+    std::array<std::uint8_t, 8> input{};
+    std::size_t count = 0;
+    EXPECT_EQ(trace.readInput(7, input, count), ok);
+    EXPECT_EQ(count, 2u);
+    trace.close(3);
+    EXPECT_EQ(inner_.closed.back(), 3);
+  }
+}
+
+}  // namespace
+}  // namespace gpsdo::platform

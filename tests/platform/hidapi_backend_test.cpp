@@ -1,0 +1,52 @@
+#include "platform/hidapi_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/report_lengths.h"
+
+namespace gpsdo::platform {
+namespace {
+
+TEST(HidapiBackend, CallsOnHandlesItNeverGaveFail) {
+  HidapiBackend backend;
+  const HidHandle missing = backend.open("/no/such/hidraw", HidOpenMode::Synchronous);
+  EXPECT_EQ(missing, kInvalidHidHandle);
+  for (const HidHandle handle : {kInvalidHidHandle, HidHandle{0}, HidHandle{42}}) {
+    HidAttributes attributes;
+    EXPECT_FALSE(backend.getAttributes(handle, attributes));
+    std::array<std::uint8_t, kHidStringBufferSize> text{};
+    EXPECT_FALSE(backend.getString(handle, HidStringKind::SerialNumber, text));
+    HidReportLengths lengths;
+    EXPECT_FALSE(backend.getReportLengths(handle, lengths));
+    std::array<std::uint8_t, 65> report{};
+    EXPECT_FALSE(backend.setFeature(handle, report));
+    EXPECT_FALSE(backend.getFeature(handle, report));
+    std::vector<std::uint8_t> input(kMaxInputReadBytes);
+    std::size_t count = 99;
+    EXPECT_FALSE(backend.readInput(handle, input, count));
+    EXPECT_EQ(count, 0u);
+    backend.close(handle);
+  }
+}
+
+TEST(HidapiBackend, ListsEachPathOnceInOrder) {
+  HidapiBackend backend;
+  const std::vector<std::string> paths = backend.listInterfaces();
+  EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end()));
+  EXPECT_EQ(std::adjacent_find(paths.begin(), paths.end()), paths.end());
+}
+
+#if defined(__linux__)
+TEST(ReportLayout, NodeWithoutAReportDescriptorFails) {
+  ReportLayout layout;
+  EXPECT_FALSE(readReportLayout("/dev/null", layout));
+  EXPECT_FALSE(readReportLayout("/no/such/hidraw", layout));
+}
+#endif
+
+}  // namespace
+}  // namespace gpsdo::platform
