@@ -1,0 +1,55 @@
+#include "qt/command_line.h"
+
+namespace gpsdo::qt {
+namespace {
+
+const QString kSimulate = QStringLiteral("simulate");
+const QString kHidTrace = QStringLiteral("hid-trace");
+const QString kScreenshot = QStringLiteral("screenshot");
+const QString kReportStartup = QStringLiteral("report-startup");
+
+}  // namespace
+
+void describeOptions(QCommandLineParser& parser, const QString& simulateHelp) {
+  parser.setApplicationDescription(
+      QStringLiteral("Configures and monitors a USB GNSS-disciplined clock source."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOptions({
+      {kSimulate,
+       QStringLiteral("Use simulated devices instead of the USB devices, written as "
+                      "--simulate or --simulate=DEVICES. ") +
+           simulateHelp,
+       QStringLiteral("DEVICES")},
+      {kHidTrace, QStringLiteral("Write every HID request and its result to FILE."),
+       QStringLiteral("FILE")},
+      {kScreenshot,
+       QStringLiteral("Save a picture of the window to FILE once it shows time, position and "
+                      "satellites (at most 10 s after the start), then quit."),
+       QStringLiteral("FILE")},
+      {kReportStartup, QStringLiteral("Print the monotonic time of the first painted window.")},
+  });
+}
+
+QStringList withOptionalValues(const QStringList& arguments) {
+  QStringList result;
+  bool options = true;  // "--" ends the options
+  for (const QString& argument : arguments) {
+    const bool bare = options && argument == QStringLiteral("--simulate");
+    options = options && argument != QStringLiteral("--");
+    result << (bare ? QStringLiteral("--simulate=") : argument);
+  }
+  return result;
+}
+
+CommandLine commandLineOf(const QCommandLineParser& parser) {
+  CommandLine line;
+  line.simulate = parser.isSet(kSimulate);
+  line.simulateDevices = parser.value(kSimulate);
+  line.hidTrace = parser.value(kHidTrace);
+  line.screenshot = parser.value(kScreenshot);
+  line.reportStartup = parser.isSet(kReportStartup);
+  return line;
+}
+
+}  // namespace gpsdo::qt

@@ -1,0 +1,28 @@
+#pragma once
+// The program's options.
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+namespace gpsdo::qt {
+
+struct CommandLine {
+  bool simulate = false;
+  QString simulateDevices;  // empty: the default simulation
+  QString hidTrace;         // empty: no trace
+  QString screenshot;       // empty: a normal run
+  bool reportStartup = false;
+};
+
+// Adds the options, --help and --version; simulateHelp describes DEVICES.
+void describeOptions(QCommandLineParser& parser, const QString& simulateHelp);
+
+// QCommandLineParser has no optional values: a bare --simulate becomes
+// --simulate= so that it can still take one as --simulate=DEVICES.
+QStringList withOptionalValues(const QStringList& arguments);
+
+// The options of a parser that has processed the arguments.
+CommandLine commandLineOf(const QCommandLineParser& parser);
+
+}  // namespace gpsdo::qt

@@ -1,0 +1,123 @@
+// The Qt window on frmMain and a simulated device: user actions on the
+// widgets end as feature reports on the device.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/frm_main.h"
+#include "qt/qt_services.h"
+#include "qt/window_widget.h"
+#include "qt_app.h"
+#include "sim/simulated_backend.h"
+
+namespace gpsdo::qt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kVendorId = 0x1209;
+constexpr std::uint16_t kDualOutputProductId = 0x7D50;
+
+class NoPause : public platform::Pauser {
+ public:
+  void pause(int) override {}
+};
+class NoClock : public platform::SystemClock {
+ public:
+  void setUtc(const platform::UtcDateTime&) override {}
+};
+class NoBrowser : public platform::UrlOpener {
+ public:
+  void open(const std::string&) override {}
+};
+class NoMessage : public platform::MessageBox {
+ public:
+  void showInformation(const std::string&, const std::string&) override {}
+};
+
+class FrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::qtApp();
+    sim::DeviceIdentity identity;
+    identity.path = "/sim/hidraw0";
+    identity.vendorId = kVendorId;
+    identity.productId = kDualOutputProductId;
+    identity.serialNumber = "SIM0001";
+    backend.addDevice(identity);
+    frm = std::make_unique<app::FrmMain>(
+        app::Services{backend,
+                      pump,
+                      pauser,
+                      messageBox,
+                      clock,
+                      browser,
+                      {'.'},
+                      device::SupportedDevices{kVendorId, kDualOutputProductId, 0x7D51},
+                      "https://www.example.com/",
+                      "https://maps.example.com",
+                      [] { return std::string("Test"); },
+                      [this] { window->show(); },
+                      15});
+    window = std::make_unique<WindowWidget>(frm->window());
+    frm->load();
+    backend.clearRequests();
+  }
+  void TearDown() override { window.reset(); }
+
+  // The feature reports sent since the load, cut to their first bytes.
+  std::vector<Bytes> sent(std::size_t bytes) const {
+    std::vector<Bytes> reports;
+    for (const Bytes& report : backend.featureReportsSent()) {
+      reports.emplace_back(report.begin(), report.begin() + std::min(bytes, report.size()));
+    }
+    return reports;
+  }
+
+  sim::SimulatedBackend backend;
+  QtEventPump pump;
+  NoPause pauser;
+  NoMessage messageBox;
+  NoClock clock;
+  NoBrowser browser;
+  std::unique_ptr<app::FrmMain> frm;
+  std::unique_ptr<WindowWidget> window;
+};
+
+TEST_F(FrontEndTest, AFrequencyTypedAndEnterSendsSetOut1Frequency) {
+  auto* edit = qobject_cast<QLineEdit*>(window->widget("Out1Freq"));
+  ASSERT_TRUE(edit->isEnabled());
+  edit->selectAll();
+  QTest::keyClicks(edit, "10000000");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(sent(10),
+            (std::vector<Bytes>{{0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x80, 0x96, 0x98, 0x00}}));
+  EXPECT_EQ(edit->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
+}
+
+TEST_F(FrontEndTest, AnInvalidFrequencyTurnsTheFieldRedAndSendsNothing) {
+  auto* edit = qobject_cast<QLineEdit*>(window->widget("Out1Freq"));
+  edit->selectAll();
+  QTest::keyClicks(edit, "0.5");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(sent(2).empty());
+  EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(255, 0, 0));
+}
+
+TEST_F(FrontEndTest, UncheckingOutputsEnabledSendsSetOutputsEnabledZero) {
+  auto* box = qobject_cast<QCheckBox*>(window->widget("OUT1EN"));
+  ASSERT_TRUE(box->isEnabled());
+  ASSERT_TRUE(box->isChecked());
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_FALSE(frm->window().OUT1EN.checked());
+  EXPECT_EQ(sent(3), (std::vector<Bytes>{{0x00, 0x01, 0x00}}));
+}
+
+}  // namespace
+}  // namespace gpsdo::qt
