@@ -1,0 +1,198 @@
+// Startup, the timer's connection cycle, the change of device and shutdown.
+
+#include <algorithm>
+
+#include "tests/app/frm_main_fixture.h"
+
+namespace gpsdo::app::testing {
+namespace {
+
+using Kind = sim::HidRequest::Kind;
+
+TEST_F(FrmMainTest, StartWithoutDeviceShowsAnEmptyDisabledWindowAndKeepsSearching) {
+  start();
+  EXPECT_EQ(shownWithDevice, std::vector<bool>{false});
+  EXPECT_FALSE(link().deviceFound);
+  EXPECT_TRUE(link().scanComplete);
+  EXPECT_EQ(w().SerNo.count(), 0);
+  EXPECT_FALSE(w().SerNo.enabled());
+  EXPECT_FALSE(w().SerNo.visible());
+  EXPECT_EQ(w().lblSerialNumber.caption(), "");
+  EXPECT_EQ(w().Out1Freq.text(), "");
+  EXPECT_FALSE(w().Diagnostics.enabled());
+  EXPECT_FALSE(w().Out1Freq.enabled());
+  EXPECT_TRUE(w().Timer.enabled());
+  EXPECT_EQ(w().Timer.interval(), 100);
+
+  tick();
+  EXPECT_FALSE(link().deviceFound);
+  addDevice("A1");
+  tick();
+  EXPECT_TRUE(link().deviceFound);
+  EXPECT_TRUE(link().settingsLoaded);
+  EXPECT_EQ(w().lblSerialNumber.caption(), " A1");
+  EXPECT_TRUE(w().lblSerialNumber.visible());
+  EXPECT_EQ(w().lblVersion.caption(), " 1.09");
+  EXPECT_EQ(w().Out1Freq.text(), "10000000");
+  EXPECT_TRUE(w().Diagnostics.enabled());
+}
+
+TEST_F(FrmMainTest, StartWithOneDeviceOpensItBeforeShowingAndLoadsAfter) {
+  addDevice("A1");
+  start();
+  EXPECT_EQ(shownWithDevice, std::vector<bool>{true});
+  EXPECT_TRUE(link().settingsLoaded);
+  EXPECT_FALSE(w().SerNo.visible());
+  EXPECT_EQ(w().lblSerialNumber.caption(), " A1");
+  EXPECT_EQ(backend.openHandleCount(), 2);
+}
+
+TEST_F(FrmMainTest, StartWithTwoDevicesListsBothAndOpensTheLast) {
+  addDevice("A1");
+  addDevice("B2");
+  start();
+  EXPECT_TRUE(w().SerNo.visible());
+  EXPECT_TRUE(w().SerNo.enabled());
+  EXPECT_FALSE(w().lblSerialNumber.visible());
+  EXPECT_EQ(w().SerNo.entries(), (std::vector<std::string>{"A1", "B2"}));
+  EXPECT_EQ(w().SerNo.selectedIndex(), 1);
+  EXPECT_EQ(link().devicePath, "/dev/sim/B2");
+  EXPECT_TRUE(link().settingsLoaded);
+  // The scan's own selections switched nothing: one device open, loaded once.
+  EXPECT_EQ(backend.openHandleCount(), 2);
+  const auto sent = reportsSent();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "read"), 1);
+}
+
+TEST_F(FrmMainTest, UnplugDropsTheLinkAndTheBarsThenClearsTheFieldsOnTheNextTick) {
+  addDevice("A1");
+  start();
+  quietSky("A1");
+  queueFrame("A1", sim::kIdNavSat, navSat({40, 41, 42}));
+  tick();
+  EXPECT_EQ(w().Timer.interval(), 10);
+  EXPECT_EQ(barsWithHeight(), 3);
+
+  backend.unplug("A1");
+  tick();
+  EXPECT_FALSE(link().deviceFound);
+  EXPECT_FALSE(link().settingsLoaded);
+  EXPECT_EQ(backend.openHandleCount(), 0);
+  EXPECT_EQ(w().Timer.interval(), 100);
+  EXPECT_EQ(barsWithHeight(), 0);
+  for (const auto& bar : w().Sat) EXPECT_EQ(bar.top(), 1425);
+  EXPECT_EQ(w().lblProduct.caption().empty(), false);  // cleared only by the next tick
+
+  tick();
+  EXPECT_EQ(w().lblProduct.caption(), "");
+  EXPECT_EQ(w().Out1Freq.text(), "");
+  EXPECT_FALSE(w().Diagnostics.enabled());
+
+  backend.plug("A1");
+  tick();
+  EXPECT_TRUE(link().settingsLoaded);
+}
+
+TEST_F(FrmMainTest, SwitchingWithSerNoReopensWithoutResettingBarsAndHidesTheList) {
+  addDevice("A1");
+  addDevice("B2");
+  start();
+  quietSky("B2");
+  queueFrame("B2", sim::kIdNavSat, navSat({30, 31}));
+  tick();
+  ASSERT_EQ(barsWithHeight(), 2);
+  clearReports();
+
+  w().SerNo.userSelect(0);
+  EXPECT_EQ(link().devicePath, "/dev/sim/A1");
+  EXPECT_TRUE(link().settingsLoaded);
+  EXPECT_FALSE(link().forceClose);
+  EXPECT_TRUE(w().Timer.enabled());
+  EXPECT_EQ(backend.openHandleCount(), 2);
+  // The load resets the bars; the switch itself does not.
+  EXPECT_EQ(barsWithHeight(), 0);
+  EXPECT_FALSE(w().SerNo.visible());
+  EXPECT_EQ(w().lblSerialNumber.caption(), "");
+  EXPECT_EQ(reportsSent(),
+            (std::vector<std::string>{"read", "rate 35 10", "rate 22 10", "rate 07 10"}));
+}
+
+TEST_F(FrmMainTest, ChoosingAJustUnpluggedSerialLeavesTheLinkDownUntilTheNextScan) {
+  addDevice("A1");
+  addDevice("B2");
+  start();
+  backend.unplug("A1");
+  w().SerNo.userSelect(0);
+  EXPECT_FALSE(link().deviceFound);
+  EXPECT_TRUE(link().forceClose);
+  EXPECT_EQ(backend.openHandleCount(), 0);
+  EXPECT_TRUE(w().Timer.enabled());
+
+  tick();
+  EXPECT_TRUE(link().deviceFound);
+  EXPECT_FALSE(link().forceClose);
+  EXPECT_EQ(link().devicePath, "/dev/sim/B2");
+  EXPECT_EQ(backend.openHandleCount(), 2);
+}
+
+TEST_F(FrmMainTest, ClosingWhileConnectedUnsubscribesBeforeClosingTheHandles) {
+  addDevice("A1");
+  start();
+  tick();
+  clearReports();
+  frm->unload();
+  EXPECT_FALSE(w().Timer.enabled());
+  EXPECT_FALSE(link().scanComplete);
+  EXPECT_EQ(reportsSent(), (std::vector<std::string>{"rate 35 0", "rate 22 0", "rate 07 0"}));
+  EXPECT_EQ(backend.openHandleCount(), 0);
+  std::vector<Kind> kinds;
+  for (const auto& r : backend.requests()) {
+    if (r.kind == Kind::SetFeature || r.kind == Kind::Close) kinds.push_back(r.kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::SetFeature, Kind::SetFeature, Kind::SetFeature,
+                                      Kind::Close, Kind::Close}));
+  // The selection handler is dead from now on.
+  w().SerNo.userSelect(0);
+  EXPECT_EQ(backend.openHandleCount(), 0);
+}
+
+TEST_F(FrmMainTest, ClosingWithoutDeviceSendsAndClosesNothing) {
+  start();
+  clearReports();
+  frm->unload();
+  for (const auto& r : backend.requests()) {
+    EXPECT_NE(r.kind, Kind::SetFeature);
+    EXPECT_NE(r.kind, Kind::Close);
+  }
+}
+
+TEST_F(FrmMainTest, AnEmptyReadSetsTheFastIntervalAndChangesNothingElse) {
+  addDevice("A1");
+  start();
+  ASSERT_EQ(w().Timer.interval(), 100);
+  const std::string status = w().Status.caption();
+  const auto flags = link().statusFlags;
+  w().Timer.fire();  // no simulated time has passed: nothing is queued
+  EXPECT_EQ(w().Timer.interval(), 10);
+  EXPECT_EQ(w().Status.caption(), status);
+  EXPECT_EQ(link().statusFlags, flags);
+}
+
+TEST_F(FrmMainTest, ATickNeverRunsInsideAnotherTick) {
+  addDevice("A1");
+  start();
+  const auto reads = [this] {
+    const auto& requests = backend.requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const auto& r) { return r.kind == Kind::ReadInput; });
+  };
+  clearReports();
+  pump.runAt(1, [this] { w().Timer.fire(); });  // the toolkit fires again mid-tick
+  tick();
+  EXPECT_EQ(reads(), 1);
+  tick();  // and the guard is released afterwards
+  EXPECT_EQ(reads(), 2);
+}
+
+}  // namespace
+}  // namespace gpsdo::app::testing

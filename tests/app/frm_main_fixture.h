@@ -1,0 +1,226 @@
+#pragma once
+// frmMain on simulated devices, with recording services and an event pump
+// that can run a user action at a chosen call.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/frm_main.h"
+#include "platform/services.h"
+#include "sim/simulated_backend.h"
+#include "sim/simulated_device.h"
+#include "sim/ubx_frame.h"
+
+namespace gpsdo::app::testing {
+
+inline constexpr std::uint16_t kVendorId = 0x1209;
+inline constexpr std::uint16_t kDualPid = 0x7D50;
+inline constexpr std::uint16_t kSinglePid = 0x7D51;
+inline constexpr const char* kMakerSite = "https://maker.test/";
+inline constexpr const char* kMapService = "https://maps.test";
+inline constexpr const char* kOsText = "TestOS 1 (v1.2.3)";
+
+// Counts its calls; an action scheduled for call n runs inside that call.
+class ScriptedPump : public platform::EventPump {
+ public:
+  void processPendingEvents() override {
+    ++calls_;
+    auto it = actions_.find(calls_);
+    if (it == actions_.end()) return;
+    auto action = std::move(it->second);
+    actions_.erase(it);
+    action();
+  }
+  // Runs action at the n-th call from now (1: the next call).
+  void runAt(int callsFromNow, std::function<void()> action) {
+    actions_[calls_ + callsFromNow] = std::move(action);
+  }
+  int calls() const { return calls_; }
+
+ private:
+  int calls_ = 0;
+  std::map<int, std::function<void()>> actions_;
+};
+
+struct RecordingPauser : platform::Pauser {
+  std::vector<int> pauses;
+  void pause(int milliseconds) override { pauses.push_back(milliseconds); }
+};
+
+struct RecordingMessageBox : platform::MessageBox {
+  std::vector<std::pair<std::string, std::string>> shown;
+  void showInformation(const std::string& title, const std::string& text) override {
+    shown.emplace_back(title, text);
+  }
+};
+
+struct RecordingClock : platform::SystemClock {
+  std::vector<platform::UtcDateTime> settings;
+  void setUtc(const platform::UtcDateTime& time) override { settings.push_back(time); }
+};
+
+struct RecordingUrlOpener : platform::UrlOpener {
+  std::vector<std::string> opened;
+  void open(const std::string& url) override { opened.push_back(url); }
+};
+
+namespace detail {
+
+inline std::string commandName(std::uint8_t code) {
+  switch (code) {
+    case 1:
+      return "outputs";
+    case 2:
+      return "blink";
+    case 3:
+      return "gnss";
+    case 4:
+      return "dynmodel";
+    case 11:
+      return "fll";
+    case 12:
+      return "pps";
+    case 13:
+      return "lowpower1";
+    case 14:
+      return "lowpower2";
+    case 15:
+      return "nmea";
+    default:
+      return "code" + std::to_string(code);
+  }
+}
+
+inline std::uint32_t word(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+inline std::string hex2(std::uint8_t v) {
+  const char* digits = "0123456789ABCDEF";
+  return {digits[v >> 4], digits[v & 0xF]};
+}
+
+}  // namespace detail
+
+// One line per feature request, readable in expectations: "read" (the
+// settings block), "rate 35 10" (CFG-MSG: the id of the NAV message and its
+// rate), "f1 10000000+0" / "f2 ..." (integer word + fraction word), "blink",
+// or the command's name and its byte 2 ("pps 1", "gnss 71").
+inline std::string describeFeatureRequest(const sim::HidRequest& request) {
+  if (request.kind == sim::HidRequest::Kind::GetFeature) return "read";
+  const auto& b = request.bytes;
+  const std::uint8_t code = b.at(1);
+  if (code == 8) return "rate " + detail::hex2(b.at(7)) + " " + std::to_string(b.at(8));
+  if (code == 6 || code == 10) {
+    return std::string(code == 6 ? "f1 " : "f2 ") +
+           std::to_string(static_cast<std::int32_t>(detail::word(b, 6))) + "+" +
+           std::to_string(detail::word(b, 2));
+  }
+  if (code == 2) return "blink";
+  return detail::commandName(code) + " " + std::to_string(b.at(2));
+}
+
+class FrmMainTest : public ::testing::Test {
+ protected:
+  sim::SimulatedDevice& addDevice(const std::string& serial, std::uint16_t release = 0x0109,
+                                  std::uint16_t productId = kDualPid) {
+    sim::DeviceIdentity identity;
+    identity.path = "/dev/sim/" + serial;
+    identity.vendorId = kVendorId;
+    identity.productId = productId;
+    identity.releaseNumber = release;
+    identity.serialNumber = serial;
+    return backend.addDevice(identity);
+  }
+
+  // Builds the window (once) and runs its Load handler.
+  void start() {
+    frm = std::make_unique<FrmMain>(
+        Services{backend, pump, pauser, messageBox, clock, urls, ui::NumberLocale{decimalSeparator},
+                 device::SupportedDevices{kVendorId, kDualPid, kSinglePid}, kMakerSite, kMapService,
+                 [] { return std::string(kOsText); },
+                 [this] { shownWithDevice.push_back(frm->link().deviceFound); }});
+    frm->load();
+  }
+
+  // A new window on the same devices.
+  void restart() {
+    frm.reset();
+    clearReports();
+    pauser.pauses.clear();
+    start();
+  }
+
+  // One timer event after the simulated time of one interval; nothing while stopped.
+  void tick() {
+    backend.advance(w().Timer.interval());
+    w().Timer.fire();
+  }
+  void ticks(int count) {
+    for (int i = 0; i < count; ++i) tick();
+  }
+
+  ui::MainWindow& w() { return frm->window(); }
+  const device::DeviceLinkState& link() const { return frm->link(); }
+
+  // The feature requests (Set and Get Feature) since the last clear, described.
+  std::vector<std::string> reportsSent() const {
+    std::vector<std::string> lines;
+    for (const auto& r : backend.requests()) {
+      if (r.kind == sim::HidRequest::Kind::SetFeature ||
+          r.kind == sim::HidRequest::Kind::GetFeature) {
+        lines.push_back(describeFeatureRequest(r));
+      }
+    }
+    return lines;
+  }
+  void clearReports() { backend.clearRequests(); }
+
+  // Stops the device's own navigation messages, so that only a test's frames flow.
+  void quietSky(const std::string& serial) {
+    backend.device(serial)->settings.messageRates.clear();
+  }
+  void queueFrame(const std::string& serial, std::uint8_t id,
+                  const std::vector<std::uint8_t>& payload) {
+    backend.device(serial)->queueReceiverBytes(sim::ubxFrame(sim::kClassNav, id, payload));
+  }
+  // A NAV-SAT whose satellites all qualify for a bar, with these C/N0 values.
+  static std::vector<std::uint8_t> navSat(const std::vector<std::uint8_t>& cnos) {
+    std::vector<sim::NavSatBlock> blocks;
+    for (std::uint8_t cno : cnos) {
+      sim::NavSatBlock block;
+      block.svId = static_cast<std::uint8_t>(blocks.size() + 1);
+      block.cno = cno;
+      block.elev = 35;
+      block.flags = sim::kNavSatSvUsed;
+      blocks.push_back(block);
+    }
+    return sim::navSatPayload(0, blocks);
+  }
+  int barsWithHeight() {
+    int n = 0;
+    for (const auto& bar : w().Sat) n += bar.height() > 0 ? 1 : 0;
+    return n;
+  }
+
+  sim::SimulatedBackend backend;
+  ScriptedPump pump;
+  RecordingPauser pauser;
+  RecordingMessageBox messageBox;
+  RecordingClock clock;
+  RecordingUrlOpener urls;
+  char decimalSeparator = '.';
+  std::vector<bool> shownWithDevice;  // one entry per showing: was a device open
+  std::unique_ptr<FrmMain> frm;
+};
+
+}  // namespace gpsdo::app::testing
