@@ -1,11 +1,8 @@
 #include "gnss/navigation.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <iterator>
-#include <string_view>
 
+#include "gnss/caption_text.h"
 #include "gnss/ubx_fields.h"
 
 namespace gpsdo::gnss {
@@ -64,22 +61,6 @@ int millisecondsOf(std::int32_t nano) {
   return static_cast<int>(ui::roundHalfEven(clamped / kNanosecondsPerMillisecond));
 }
 
-// A caption assembled in place, so that a message allocates nothing.
-class CaptionBuffer {
- public:
-  CaptionBuffer& operator<<(std::string_view part) {
-    const std::size_t n = std::min(part.size(), text_.size() - size_);
-    std::copy_n(part.begin(), n, text_.begin() + static_cast<std::ptrdiff_t>(size_));
-    size_ += n;
-    return *this;
-  }
-  std::string_view view() const { return {text_.data(), size_}; }
-
- private:
-  std::array<char, 64> text_{};
-  std::size_t size_ = 0;
-};
-
 }  // namespace
 
 Navigation::Navigation(NavigationLabels labels, platform::SystemClock& clock,
@@ -101,10 +82,13 @@ void Navigation::decodeNavPvt(const std::uint8_t* payload) {
   longitude = f.longitude * kDegreesPerUnit;
   altitude = f.heightMsl * kMetresPerUnit;
 
-  CaptionBuffer position;
-  position << " " << ui::formatFixed(*latitude, kCoordinateDecimals, locale_) << ", "
-           << ui::formatFixed(*longitude, kCoordinateDecimals, locale_) << ", "
-           << ui::formatFixed(altitude, kAltitudeDecimals, locale_);
+  CaptionText position;
+  position.append(" ")
+      .appendFixed(*latitude, kCoordinateDecimals, locale_)
+      .append(", ")
+      .appendFixed(*longitude, kCoordinateDecimals, locale_)
+      .append(", ")
+      .appendFixed(altitude, kAltitudeDecimals, locale_);
   labels_.gpsPosition.setCaption(position.view());
   pump_.processPendingEvents();
 
@@ -114,13 +98,19 @@ void Navigation::decodeNavPvt(const std::uint8_t* payload) {
     labels_.utc.setCaption(" Unknown");
     return;
   }
-  char year[8];
-  const auto yearEnd = std::to_chars(std::begin(year), std::end(year), f.utc.year).ptr;
-  CaptionBuffer utc;
-  utc << " " << std::string_view(year, static_cast<std::size_t>(yearEnd - year)) << "."
-      << ui::formatTwoDigits(f.utc.month) << "." << ui::formatTwoDigits(f.utc.day) << " "
-      << ui::formatTwoDigits(f.utc.hour) << ":" << ui::formatTwoDigits(f.utc.minute) << ":"
-      << ui::formatTwoDigits(f.utc.second);
+  CaptionText utc;
+  utc.append(" ")
+      .appendInteger(f.utc.year)
+      .append(".")
+      .appendTwoDigits(f.utc.month)
+      .append(".")
+      .appendTwoDigits(f.utc.day)
+      .append(" ")
+      .appendTwoDigits(f.utc.hour)
+      .append(":")
+      .appendTwoDigits(f.utc.minute)
+      .append(":")
+      .appendTwoDigits(f.utc.second);
   labels_.utc.setCaption(utc.view());
   pump_.processPendingEvents();
 }

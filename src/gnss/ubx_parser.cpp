@@ -21,6 +21,7 @@ constexpr std::uint8_t kAbandonByte = 0xFF;
 // A high length byte from here on gives a length outside the signed 16-bit count.
 constexpr std::uint8_t kFirstOutOfRangeHighByte = 0x80;
 constexpr int kByteShift = 8;
+constexpr unsigned kByteMask = 0xFF;
 
 }  // namespace
 
@@ -32,11 +33,28 @@ void UbxParser::reset() {
 }
 
 void UbxParser::updateUbxChecksum(std::uint8_t byte) {
-  ubxCkA_ = static_cast<std::uint8_t>(ubxCkA_ + byte);
-  ubxCkB_ = static_cast<std::uint8_t>(ubxCkB_ + ubxCkA_);
+  ubxCkA_ = (ubxCkA_ + byte) & kByteMask;
+  ubxCkB_ = (ubxCkB_ + ubxCkA_) & kByteMask;
 }
 
+// The payload state takes nearly every byte of the stream: its own short path,
+// with the buffer written last so that no member needs reloading after it.
 void UbxParser::feedUbxByte(std::uint8_t byte) {
+  if (ubxState_ != kPayload) [[unlikely]] {
+    feedFrameByte(byte);
+    return;
+  }
+  const unsigned ckA = (ubxCkA_ + byte) & kByteMask;
+  const std::int16_t count = ubxCount_;
+  std::uint8_t* payload = payload_->data();
+  ubxCkA_ = ckA;
+  ubxCkB_ = (ubxCkB_ + ckA) & kByteMask;
+  ubxCount_ = static_cast<std::int16_t>(count + 1);
+  if (ubxCount_ == ubxLength_) ubxState_ = kChecksumA;
+  payload[static_cast<std::size_t>(count)] = byte;
+}
+
+void UbxParser::feedFrameByte(std::uint8_t byte) {
   switch (ubxState_) {
     case kHuntSync1:
       if (byte == kUbxSync1) ubxState_ = kSync2;
@@ -82,12 +100,6 @@ void UbxParser::feedUbxByte(std::uint8_t byte) {
       ubxLength_ = static_cast<std::int16_t>((byte << kByteShift) | ubxLength_);
       ubxCount_ = 0;
       ubxState_ = ubxLength_ == 0 ? kChecksumA : kPayload;
-      return;
-    case kPayload:
-      updateUbxChecksum(byte);
-      (*payload_)[static_cast<std::size_t>(ubxCount_)] = byte;
-      ++ubxCount_;
-      if (ubxCount_ == ubxLength_) ubxState_ = kChecksumA;
       return;
     case kChecksumA:
       ubxState_ = byte == ubxCkA_ ? kChecksumB : kHuntSync1;

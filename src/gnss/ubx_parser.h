@@ -46,6 +46,8 @@ class UbxParser final : public device::UbxByteSink {
   const std::uint8_t* payload() const { return payload_->data(); }
 
  private:
+  // Every state but the payload's.
+  void feedFrameByte(std::uint8_t byte);
   void updateUbxChecksum(std::uint8_t byte);
   void handleUbxMessage();
 
@@ -56,8 +58,10 @@ class UbxParser final : public device::UbxByteSink {
   std::uint8_t ubxId_ = 0;
   std::int16_t ubxLength_ = 0;
   std::int16_t ubxCount_ = 0;
-  std::uint8_t ubxCkA_ = 0;
-  std::uint8_t ubxCkB_ = 0;
+  // Checksum bytes (0 to 255) held in whole words: the payload path updates
+  // them for every byte, and a word reloads faster than a byte merged into one.
+  unsigned ubxCkA_ = 0;
+  unsigned ubxCkB_ = 0;
 };
 
 }  // namespace gpsdo::gnss
