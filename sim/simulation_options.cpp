@@ -158,13 +158,16 @@ bool parseSimulateOption(std::string_view value, std::vector<SimulatedDeviceSpec
   return true;
 }
 
+void applySimulatedDeviceSpec(SimulatedDevice& device, const SimulatedDeviceSpec& spec) {
+  device.statusByte = spec.statusByte;
+  device.settings.blockFormat = spec.blockFormat;
+  device.faults.garbageBytesPerEpoch = spec.garbageBytesPerEpoch;
+}
+
 void addSimulatedDevices(SimulatedBackend& backend,
                          const std::vector<SimulatedDeviceSpec>& devices) {
   for (const SimulatedDeviceSpec& spec : devices) {
-    SimulatedDevice& device = backend.addDevice(spec.identity);
-    device.statusByte = spec.statusByte;
-    device.settings.blockFormat = spec.blockFormat;
-    device.faults.garbageBytesPerEpoch = spec.garbageBytesPerEpoch;
+    applySimulatedDeviceSpec(backend.addDevice(spec.identity), spec);
   }
 }
 

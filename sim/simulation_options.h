@@ -37,6 +37,10 @@ struct SimulatedDeviceSpec {
 bool parseSimulateOption(std::string_view value, std::vector<SimulatedDeviceSpec>& devices,
                          std::string& error);
 
+// Puts one device into the initial state of its spec (the uhid face owns its
+// devices without a backend).
+void applySimulatedDeviceSpec(SimulatedDevice& device, const SimulatedDeviceSpec& spec);
+
 // Plugs the devices into the backend in their initial state.
 void addSimulatedDevices(SimulatedBackend& backend,
                          const std::vector<SimulatedDeviceSpec>& devices);

@@ -1,0 +1,29 @@
+#pragma once
+// Every Set Report the kernel hands the device, one line each:
+// "<serial number> <bytes in hex>", flushed at once so that a reader in
+// another process sees it as soon as the request has been answered.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace gpsdo::sim::uhid {
+
+class SetReportLog {
+ public:
+  SetReportLog() = default;
+  ~SetReportLog();
+  SetReportLog(const SetReportLog&) = delete;
+  SetReportLog& operator=(const SetReportLog&) = delete;
+
+  // An empty path logs nothing.
+  bool open(const std::string& path);
+  void record(const std::string& serialNumber, std::span<const std::uint8_t> report);
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace gpsdo::sim::uhid

@@ -1,0 +1,68 @@
+#include "sim/uhid/uhid_options.h"
+
+#include <algorithm>
+
+namespace gpsdo::sim::uhid {
+namespace {
+
+constexpr std::string_view kSimulate = "--simulate";
+constexpr std::string_view kLog = "--log=";
+constexpr std::string_view kFault = "--fault=";
+constexpr std::string_view kExtraReportId = "extra-report-id";
+
+bool parseFault(std::string_view value, Fault& fault, std::string& error) {
+  if (value == kExtraReportId) {
+    fault = Fault::ExtraReportId;
+    return true;
+  }
+  error = "unknown fault '" + std::string(value) + "' (known: extra-report-id)";
+  return false;
+}
+
+bool parseArgument(std::string_view argument, UhidOptions& options, bool& simulated,
+                   std::string& error) {
+  if (argument == "--help" || argument == "-h") {
+    options.help = true;
+    return true;
+  }
+  if (argument == kSimulate || argument.starts_with(std::string(kSimulate) + "=")) {
+    simulated = true;
+    const std::string_view value = argument.substr(std::min(argument.size(), kSimulate.size() + 1));
+    return parseSimulateOption(value, options.devices, error);
+  }
+  if (argument.starts_with(kLog)) {
+    options.logPath = argument.substr(kLog.size());
+    return true;
+  }
+  if (argument.starts_with(kFault))
+    return parseFault(argument.substr(kFault.size()), options.fault, error);
+  error = "unknown argument '" + std::string(argument) + "'";
+  return false;
+}
+
+}  // namespace
+
+bool parseUhidOptions(const std::vector<std::string_view>& arguments, UhidOptions& options,
+                      std::string& error) {
+  bool simulated = false;
+  for (const std::string_view argument : arguments) {
+    if (!parseArgument(argument, options, simulated, error)) return false;
+  }
+  return simulated || parseSimulateOption("", options.devices, error);
+}
+
+std::string uhidUsage() {
+  return "Usage: gpsdo-uhid-sim [--simulate[=DEVICES]] [--log=FILE] [--fault=extra-report-id]\n"
+         "Presents simulated devices as real USB HID devices through /dev/uhid\n"
+         "(needs root and the uhid module: sudo modprobe uhid).\n"
+         "  --simulate[=DEVICES]  the devices, as for gpsdo-config --simulate\n"
+         "  --log=FILE            write every Set Report received, one hex line each\n"
+         "  --fault=extra-report-id\n"
+         "                        send the report ID byte of the unnumbered reports\n"
+         "                        (a broken device, for testing the test)\n"
+         "Signals: SIGUSR1 unplugs all devices, or plugs them back in;\n"
+         "SIGINT and SIGTERM unplug them and exit.\n\n" +
+         simulateOptionHelp();
+}
+
+}  // namespace gpsdo::sim::uhid
