@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/frm_main.h"
+#include "gnss/navigation.h"
+#include "gnss/satellite_chart.h"
 #include "platform/services.h"
 #include "sim/simulated_backend.h"
 #include "sim/simulated_device.h"
