@@ -1,10 +1,11 @@
 // Windows parses the descriptor itself: HidP_GetCaps on the preparsed data.
 #if defined(_WIN32)
 
-// windows.h first: the HID headers need its types.
-#include <hidpi.h>
-#include <hidsdi.h>
+// windows.h first: hidsdi.h needs its types (and brings hidpi.h).
+// clang-format off
 #include <windows.h>
+#include <hidsdi.h>
+// clang-format on
 
 #include <vector>
 
