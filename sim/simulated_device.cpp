@@ -40,7 +40,6 @@ struct SimulatedDevice::Impl {
   SimulatedReceiver receiver;
   PseudoRandom noise;
   std::optional<std::int64_t> lastSolution;
-  std::uint64_t solutionCount = 0;
   std::vector<std::uint8_t> solutionBytes;  // reused for every solution
 };
 
@@ -77,7 +76,7 @@ void SimulatedDevice::advanceTo(std::int64_t milliseconds, const platform::UtcDa
       bytes.push_back(noise == kUbxSyncByte ? std::uint8_t{0} : noise);
     }
     SolutionInput input;
-    input.index = impl_->solutionCount++;
+    input.index = static_cast<std::uint64_t>(index);
     input.unixMilliseconds = unixNow - (milliseconds - index * kSolutionIntervalMs);
     input.gnssMask = settings.gnssMask;
     input.signal = (statusByte & kSignalBits) == kSignalBits;

@@ -22,7 +22,7 @@ inline constexpr std::int32_t kSimulatedGeoidSeparation = 46000;  // mm
 using MessageRates = std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint8_t>;
 
 struct SolutionInput {
-  std::uint64_t index = 0;  // solutions since power-up: a rate r outputs at every r-th
+  std::uint64_t index = 0;  // number of the solution: a rate r outputs at every r-th
   std::int64_t unixMilliseconds = 0;
   std::uint8_t gnssMask = 0;
   bool signal = true;
