@@ -18,9 +18,9 @@
 namespace gpsdo::gnss {
 namespace {
 
-class ReceiverStream : public ::testing::Test {
+class SimulatedDeviceStream : public ::testing::Test {
  protected:
-  ReceiverStream() {
+  SimulatedDeviceStream() {
     sim::SimulatedDevice& device =
         backend.addDevice({.path = "sim-0", .vendorId = 1, .productId = 2, .serialNumber = "A"});
     device.faults.garbageBytesPerEpoch = 5;
@@ -56,7 +56,7 @@ class ReceiverStream : public ::testing::Test {
   UbxParser parser{dispatch};
 };
 
-TEST_F(ReceiverStream, ShowsTheDevicesTimePositionAndSatellites) {
+TEST_F(SimulatedDeviceStream, ShowsTheDevicesTimePositionAndSatellites) {
   navigation.clickUtc();
   tick(0);
   for (int i = 0; i < 25; ++i) tick(100);  // 2.5 s of 100 ms ticks
