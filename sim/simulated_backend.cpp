@@ -145,6 +145,10 @@ void SimulatedBackend::clearRequests() {
   impl_->requests.clear();
 }
 
+void SimulatedBackend::setRecording(bool on) {
+  impl_->recording = on;
+}
+
 std::vector<std::vector<std::uint8_t>> SimulatedBackend::featureReportsSent() const {
   std::vector<std::vector<std::uint8_t>> reports;
   for (const HidRequest& request : impl_->requests) {
