@@ -152,7 +152,7 @@ TEST_F(FrmMainTest, ClosingWhileConnectedUnsubscribesBeforeClosingTheHandles) {
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::SetFeature, Kind::SetFeature, Kind::SetFeature,
                                       Kind::Close, Kind::Close}));
   // The selection handler is dead from now on.
-  w().SerNo.userSelect(0);
+  w().SerNo.onClick();
   EXPECT_EQ(backend.openHandleCount(), 0);
 }
 
