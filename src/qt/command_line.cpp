@@ -11,15 +11,17 @@ const QString kReportStartup = QStringLiteral("report-startup");
 }  // namespace
 
 void describeOptions(QCommandLineParser& parser, const QString& simulateHelp) {
+  // The device grammar keeps its own line breaks, which option texts would lose.
   parser.setApplicationDescription(
-      QStringLiteral("Configures and monitors a USB GNSS-disciplined clock source."));
+      QStringLiteral("Configures and monitors a USB GNSS-disciplined clock source.\n\n"
+                     "--simulate=DEVICES: ") +
+      simulateHelp);
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOptions({
       {kSimulate,
-       QStringLiteral("Use simulated devices instead of the USB devices, written as "
-                      "--simulate or --simulate=DEVICES. ") +
-           simulateHelp,
+       QStringLiteral("Use simulated devices instead of the USB devices: --simulate, or "
+                      "--simulate=DEVICES as described above."),
        QStringLiteral("DEVICES")},
       {kHidTrace, QStringLiteral("Write every HID request and its result to FILE."),
        QStringLiteral("FILE")},

@@ -53,11 +53,13 @@ WindowWidget::WindowWidget(ui::MainWindow& model)
   setFixedSize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
   build();
   setTabOrder();
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* now) { followFocus(now); });
+  focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget*, QWidget* now) { followFocus(now); });
 }
 
 WindowWidget::~WindowWidget() {
+  // Destroying the children moves the focus; this object is half gone by then.
+  disconnect(focusConnection_);
   // The model may outlive the widgets it reports to.
   for (ui::Control* control : model_.controls()) control->setObserver(nullptr);
 }

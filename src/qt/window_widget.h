@@ -40,6 +40,7 @@ class WindowWidget : public QWidget {
   ui::MainWindow& model_;
   std::unordered_map<std::string, QWidget*> widgets_;
   std::unordered_map<QWidget*, ui::Control*> controls_;
+  QMetaObject::Connection focusConnection_;
 };
 
 }  // namespace gpsdo::qt

@@ -11,17 +11,13 @@
 #include <vector>
 
 #include "qt/window_widget.h"
-#include "qt_app.h"
 
 namespace gpsdo::qt {
 namespace {
 
 class BindingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::qtApp();
-    window = std::make_unique<WindowWidget>(model);
-  }
+  void SetUp() override { window = std::make_unique<WindowWidget>(model); }
   template <typename W>
   W* widget(const char* name) {
     return qobject_cast<W*>(window->widget(name));

@@ -7,7 +7,6 @@
 
 #include "gnss/satellite_chart.h"
 #include "qt/window_widget.h"
-#include "qt_app.h"
 
 namespace gpsdo::qt {
 namespace {
@@ -25,7 +24,6 @@ const QColor kGridColour(176, 176, 176);
 class ChartWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::qtApp();
     window = std::make_unique<WindowWidget>(model);
     chart.build();
   }

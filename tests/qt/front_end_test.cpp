@@ -13,7 +13,6 @@
 #include "app/frm_main.h"
 #include "qt/qt_services.h"
 #include "qt/window_widget.h"
-#include "qt_app.h"
 #include "sim/simulated_backend.h"
 
 namespace gpsdo::qt {
@@ -44,7 +43,6 @@ class NoMessage : public platform::MessageBox {
 class FrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::qtApp();
     sim::DeviceIdentity identity;
     identity.path = "/sim/hidraw0";
     identity.vendorId = kVendorId;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_app.h"
-
 namespace gpsdo::qt {
 namespace {
 
@@ -27,7 +25,6 @@ TEST(QtServicesTest, OnlyWellFormedWebAddressesAreOpened) {
 }
 
 TEST(QtServicesTest, DecimalSeparatorIsAPointOrAComma) {
-  testing::qtApp();
   const char separator = systemNumberLocale().decimalSeparator;
   EXPECT_TRUE(separator == '.' || separator == ',');
 }

@@ -5,14 +5,11 @@
 #include <QTest>
 #include <algorithm>
 
-#include "qt_app.h"
-
 namespace gpsdo::qt {
 namespace {
 
 class TimerBindingTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::qtApp(); }
   ui::PeriodicTimer timer{"Timer"};
   TimerBinding binding{timer, nullptr};
 };

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "qt/window_widget.h"
-#include "qt_app.h"
 #include "ui/layout.h"
 
 namespace gpsdo::qt {
@@ -16,10 +15,7 @@ namespace {
 
 class WindowLayoutTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::qtApp();
-    window = std::make_unique<WindowWidget>(model);
-  }
+  void SetUp() override { window = std::make_unique<WindowWidget>(model); }
   ui::MainWindow model;
   std::unique_ptr<WindowWidget> window;
 };

@@ -1,0 +1,158 @@
+// gpsdo-config: the window on the USB devices, or on simulated ones.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frm_main.h"
+#include "build_config.h"
+#include "diag/os_version.h"
+#include "gnss/satellite_chart.h"
+#include "platform/hid_trace.h"
+#include "platform/hidapi_backend.h"
+#include "platform/sleep_pauser.h"
+#include "platform/system_clock.h"
+#include "qt/command_line.h"
+#include "qt/qt_services.h"
+#include "qt/screenshot_trigger.h"
+#include "qt/startup_report.h"
+#include "qt/window_widget.h"
+#include "sim/simulated_backend.h"
+#include "sim/simulation_options.h"
+#include "sim/utc_time.h"
+
+namespace {
+
+using namespace gpsdo;
+
+constexpr int kScreenshotDeadlineMs = 10000;
+constexpr double kTwipsPerPixel = 15;
+
+// A demonstration never sets the computer's clock.
+class UntouchedClock : public platform::SystemClock {
+ public:
+  void setUtc(const platform::UtcDateTime&) override {}
+};
+
+std::int64_t millisecondsSince1970() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Simulated devices on real time, with a sky that moves.
+std::unique_ptr<platform::HidBackend> makeSimulation(
+    const std::vector<sim::SimulatedDeviceSpec>& devices) {
+  auto backend = std::make_unique<sim::SimulatedBackend>();
+  const std::int64_t start = millisecondsSince1970();
+  backend->setTimeSource([start] { return millisecondsSince1970() - start; });
+  backend->setUtcSource([] { return sim::fromUnixMilliseconds(millisecondsSince1970()); });
+  backend->setRecording(false);  // a long run must not keep every request
+  sim::addSimulatedDevices(*backend, devices);
+  return backend;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "gpsdo-config: %s\n", message.c_str());
+  return 1;
+}
+
+// The window shows what a screenshot is for: time, position and satellites.
+bool showsLiveData(app::FrmMain& frm) {
+  const ui::MainWindow& w = frm.window();
+  return !w.UTC.caption().empty() && !w.GPSposition.caption().empty() &&
+         frm.chart().satelliteCount() > 0;
+}
+
+int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
+  std::unique_ptr<platform::HidBackend> device =
+      options.simulate ? makeSimulation(devices) : std::make_unique<platform::HidapiBackend>();
+  std::unique_ptr<platform::HidTrace> trace;
+  if (!options.hidTrace.isEmpty()) {
+    trace = std::make_unique<platform::HidTrace>(*device, options.hidTrace.toStdString());
+    if (!trace->tracing())
+      return fail("cannot write the HID trace " + options.hidTrace.toStdString());
+  }
+
+  qt::QtEventPump pump;
+  platform::SleepPauser pauser;
+  qt::QtMessageBox messageBox;
+  platform::OsSystemClock osClock;
+  UntouchedClock untouchedClock;
+  qt::QtUrlOpener urlOpener;
+  std::unique_ptr<qt::WindowWidget> window;
+  app::FrmMain frm(app::Services{
+      trace ? *trace : *device, pump, pauser, messageBox,
+      options.simulate ? static_cast<platform::SystemClock&>(untouchedClock) : osClock, urlOpener,
+      qt::systemNumberLocale(),
+      device::SupportedDevices{build::kVendorId, build::kDualOutputProductId,
+                               build::kSingleOutputProductId},
+      build::kMakerSite, build::kMapService, [] { return diag::getActualWindowsVersion(); },
+      [&window] { window->showCentred(); }, kTwipsPerPixel});
+
+  window = std::make_unique<qt::WindowWidget>(frm.window());
+  messageBox.setParent(window.get());
+  window->onClose = [&frm] { frm.unload(); };
+  if (options.reportStartup) qt::reportFirstPaint(*window);
+  std::unique_ptr<qt::ScreenshotTrigger> screenshot;
+  if (!options.screenshot.isEmpty()) {
+    screenshot = std::make_unique<qt::ScreenshotTrigger>(
+        *window, options.screenshot, [&frm] { return showsLiveData(frm); }, kScreenshotDeadlineMs);
+  }
+
+  frm.load();
+  const int status = QApplication::exec();
+  window.reset();  // before the window model it observes
+  if (screenshot && !screenshot->saved()) {
+    return fail("cannot save the screenshot " + options.screenshot.toStdString());
+  }
+  return status;
+}
+
+void setIdentity() {
+  QCoreApplication::setApplicationName(QStringLiteral("gpsdo-config"));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(build::kVersion));
+}
+
+void describe(QCommandLineParser& parser) {
+  qt::describeOptions(parser, QString::fromStdString(sim::simulateOptionHelp()));
+}
+
+// --help and --version need no display: answered before the window system is opened.
+void answerWithoutDisplay(int argc, char** argv) {
+  const QCoreApplication core(argc, argv);
+  setIdentity();
+  QCommandLineParser parser;
+  describe(parser);
+  // Errors wait for the full parse, which knows the window system's own options.
+  if (!parser.parse(qt::withOptionalValues(QCoreApplication::arguments()))) return;
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp();
+  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  answerWithoutDisplay(argc, argv);
+  QApplication app(argc, argv);
+  setIdentity();
+
+  QCommandLineParser parser;
+  describe(parser);
+  parser.process(qt::withOptionalValues(QApplication::arguments()));
+  if (!parser.positionalArguments().isEmpty()) {
+    return fail("unexpected argument " + parser.positionalArguments().first().toStdString() +
+                " (see --help)");
+  }
+  const qt::CommandLine options = qt::commandLineOf(parser);
+  std::vector<sim::SimulatedDeviceSpec> devices;
+  std::string error;
+  if (options.simulate &&
+      !sim::parseSimulateOption(options.simulateDevices.toStdString(), devices, error)) {
+    return fail(error);
+  }
+  return run(options, devices);
+}

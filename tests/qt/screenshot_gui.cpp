@@ -1,0 +1,63 @@
+// End to end under a real X server: the program on a simulated device saves a
+// picture of its window with the satellite bars drawn.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+const QRect kChartArea(13, 385, 372, 100);
+const QColor kBarColour(64, 64, 64);
+
+int countPixels(const QImage& image, const QRect& area, const QColor& colour) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += image.pixelColor(x, y) == colour;
+  }
+  return count;
+}
+
+TEST(ScreenshotGui, TheSimulatedRunSavesTheWindowWithItsChart) {
+  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+    GTEST_SKIP() << "Xvfb is not installed";
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("window.png"));
+
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                          QStringLiteral("-screen 0 1024x768x24 -dpi 96"),
+                          QStringLiteral(GPSDO_CONFIG_PROGRAM), QStringLiteral("--simulate"),
+                          QStringLiteral("--screenshot"), file});
+  ASSERT_TRUE(program.waitForStarted());
+  if (!program.waitForFinished(kTimeoutMs)) {
+    program.kill();
+    program.waitForFinished();
+    FAIL() << "no screenshot within " << kTimeoutMs << " ms";
+  }
+  ASSERT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+
+  const QImage image(file);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(500, 600));
+  // Several bars of at least a few pixels each.
+  EXPECT_GT(countPixels(image, kChartArea, kBarColour), 300);
+  // The window around the chart is drawn too, not a blank picture.
+  EXPECT_GT(countPixels(image, image.rect(), image.pixelColor(0, 0)), 0);
+  EXPECT_LT(countPixels(image, image.rect(), image.pixelColor(0, 0)), 500 * 600 * 9 / 10);
+}
+
+}  // namespace
