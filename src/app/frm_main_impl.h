@@ -2,7 +2,7 @@
 // The state of frmMain, shared by the files that implement its handlers.
 
 #include "app/frm_main.h"
-#include "app/navigation_dispatch.h"
+#include "gnss/navigation_dispatch.h"
 #include "device/device_link.h"
 #include "device/feature_protocol.h"
 #include "device/input_reports.h"
@@ -45,7 +45,7 @@ struct FrmMain::Impl {
   device::InputReports inputReports;
   gnss::Navigation navigation;
   gnss::SatelliteChart chart;
-  NavigationDispatch dispatch;
+  gnss::NavigationDispatch dispatch;
   gnss::UbxParser parser;
   ui::WindowContext context;
   bool inTick = false;  // ticks never nest, whatever the toolkit allows
