@@ -151,12 +151,13 @@ void UhidDevice::answerSetReport() {
 
 void UhidDevice::stream(std::int64_t milliseconds, const platform::UtcDateTime& utc) {
   const std::size_t length = device_.identity.inputReportLength;
-  if (!plugged() || length <= kReportIdSize) return;
+  if (length <= kReportIdSize) return;
+  // The receiver runs on while unplugged or closed; its reports are dropped.
   device_.advanceTo(milliseconds, utc);
   for (;;) {
     const std::size_t taken = device_.takeInputReports(reports_.data(), reports_.size());
     if (taken == 0) return;
-    if (!opened_) continue;
+    if (!plugged() || !opened_) continue;
     for (std::size_t at = 0; at + length <= taken; at += length) {
       sendInputReport(reports_.data() + at);
     }

@@ -38,7 +38,7 @@ class UhidDevice {
   // Reads and answers one request of the kernel; false when the file failed.
   bool handleEvent();
   // Moves the simulated receiver on; its reports reach the kernel only while
-  // the device is open.
+  // the device is plugged in and open.
   void stream(std::int64_t milliseconds, const platform::UtcDateTime& utc);
 
  private:

@@ -1,0 +1,67 @@
+#pragma once
+// The checks of the real HID layer against simulated devices presented by
+// gpsdo-uhid-sim: discovery, identity, report lengths, the settings block,
+// commands byte for byte, the input stream, unplugging and plugging back in.
+
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/device_link.h"
+#include "device/feature_protocol.h"
+#include "device/input_reports.h"
+#include "gnss/ubx_parser.h"
+#include "platform/hidapi_backend.h"
+#include "sim/simulation_options.h"
+#include "tests/vm/check_report.h"
+#include "tests/vm/feature_recorder.h"
+#include "tests/vm/navigation_capture.h"
+#include "ui/controls.h"
+
+namespace gpsdo::vmtest {
+
+struct CheckOptions {
+  std::vector<sim::SimulatedDeviceSpec> devices;
+  std::string logPath;  // the face's Set Report log
+  pid_t simPid = 0;     // the face's process, for unplugging; 0: not checked
+};
+
+class StackCheck {
+ public:
+  StackCheck(const CheckOptions& options, CheckReport& report);
+  void run();
+
+ private:
+  bool discover(std::size_t count, const std::string& name);
+  bool openDevice(const sim::SimulatedDeviceSpec& spec);
+  void closeLink();
+  void checkIdentity(const sim::SimulatedDeviceSpec& spec);
+  void checkSettingsBlock(const std::string& name, const sim::SimulatedDevice& reference);
+  void checkCommands(const sim::SimulatedDeviceSpec& spec, sim::SimulatedDevice& reference);
+  void checkInputStream(const sim::SimulatedDeviceSpec& spec, const std::string& name);
+  void checkUnplug(const sim::SimulatedDeviceSpec& spec);
+  void checkReplug(const sim::SimulatedDeviceSpec& spec);
+  void toggleSimulatedPlug();
+
+  const CheckOptions& options_;
+  CheckReport& report_;
+  std::map<std::string, std::unique_ptr<sim::SimulatedDevice>> references_;
+
+  platform::HidapiBackend hidapi_;
+  FeatureRecorder hid_{hidapi_};
+  device::DeviceLinkState state_;
+  device::DeviceLink link_;
+  device::FeatureProtocol protocol_;
+  device::InputReports input_;
+  ui::ComboBox serNo_{"SerNo"};
+  ui::Label lblSerialNumber_{"lblSerialNumber"};
+  ui::Label status_{"Status"};
+  bool positionReceived_ = false;
+  NavigationCapture capture_;
+  gnss::UbxParser parser_{capture_};
+};
+
+}  // namespace gpsdo::vmtest
