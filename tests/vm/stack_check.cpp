@@ -20,7 +20,9 @@ constexpr milliseconds kAppearTimeout{5000};
 constexpr milliseconds kPollInterval{50};
 constexpr milliseconds kStreamTimeout{5000};
 constexpr milliseconds kUnplugTimeout{3000};
+constexpr milliseconds kStall{3000};
 constexpr std::uint8_t kEveryNavigationSolution = 1;
+constexpr std::uint8_t kOff = 0;
 
 // Polls until done() or the timeout; true when done.
 template <typename Done>
@@ -95,6 +97,7 @@ void StackCheck::run() {
     checkSettingsBlock(spec.identity.serialNumber + " settings block", reference);
     checkCommands(spec, reference);
     checkInputStream(spec, spec.identity.serialNumber + " input stream");
+    if (&spec == &options_.devices.front()) noteStalledReader();
     closeLink();
   }
   if (options_.simPid == 0) {
@@ -225,6 +228,22 @@ void StackCheck::checkInputStream(const sim::SimulatedDeviceSpec& spec, const st
   }
   const std::string expected = device::statusDisplayFor(spec.statusByte).caption;
   report_.check(name + " status", status_.caption() == expected, "\"" + status_.caption() + "\"");
+}
+
+// The kernel keeps a bounded queue of input reports per open file and drops
+// what comes while it is full: a reader that stalls loses the stream.
+void StackCheck::noteStalledReader() {
+  gnss::setMessageRate(protocol_, state_, gnss::kUbxClassNav, gnss::kUbxIdNavSat,
+                       kEveryNavigationSolution);
+  std::size_t read = 0;
+  input_.readInputReports(read);
+  std::this_thread::sleep_for(kStall);
+  input_.readInputReports(read);
+  report_.note("a reader stalled for " + std::to_string(kStall.count()) + " ms",
+               "its next read gets " + std::to_string(read) + " bytes, " +
+                   std::to_string(read / std::max<std::size_t>(state_.inputReportLength, 1)) +
+                   " reports");
+  gnss::setMessageRate(protocol_, state_, gnss::kUbxClassNav, gnss::kUbxIdNavSat, kOff);
 }
 
 void StackCheck::checkUnplug(const sim::SimulatedDeviceSpec& spec) {

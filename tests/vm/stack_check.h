@@ -42,6 +42,7 @@ class StackCheck {
   void checkSettingsBlock(const std::string& name, const sim::SimulatedDevice& reference);
   void checkCommands(const sim::SimulatedDeviceSpec& spec, sim::SimulatedDevice& reference);
   void checkInputStream(const sim::SimulatedDeviceSpec& spec, const std::string& name);
+  void noteStalledReader();
   void checkUnplug(const sim::SimulatedDeviceSpec& spec);
   void checkReplug(const sim::SimulatedDeviceSpec& spec);
   void toggleSimulatedPlug();
