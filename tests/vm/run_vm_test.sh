@@ -60,7 +60,7 @@ need_tools() {
 # The versioned kernel package behind the linux-image-amd64 metapackage.
 kernel_package() {
   apt-cache depends linux-image-amd64 2>/dev/null |
-    awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }'
+    awk '$1 == "Depends:" && $2 ~ /^linux-image-/ && !found { print $2; found = 1 }'
 }
 
 has_candidate() {
@@ -99,6 +99,8 @@ fetch_kernel() {
       skip "apt-get download $package failed (offline?)"
     unpack_kernel "$cache"/download/*.deb "$kernel_root"
     rm -rf "$cache/download"
+    # A newer kernel replaces the one cached before.
+    find "$cache" -mindepth 1 -maxdepth 1 -name 'linux-image-*' ! -name "$package" -exec rm -rf {} +
   fi
   flock -u 9
   kernel_image=$(ls "$kernel_root"/boot/vmlinuz-* | head -n 1)
