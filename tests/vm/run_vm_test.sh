@@ -103,8 +103,9 @@ fetch_kernel() {
     find "$cache" -mindepth 1 -maxdepth 1 -name 'linux-image-*' ! -name "$package" -exec rm -rf {} +
   fi
   flock -u 9
-  kernel_image=$(ls "$kernel_root"/boot/vmlinuz-* | head -n 1)
-  module_dir=$(ls -d "$kernel_root"/lib/modules/*/kernel | head -n 1)
+  local images=("$kernel_root"/boot/vmlinuz-*) trees=("$kernel_root"/lib/modules/*/kernel)
+  kernel_image="${images[0]}"
+  module_dir="${trees[0]}"
 }
 
 module_file() {
