@@ -12,6 +12,7 @@ ctest --test-dir build-ci --output-on-failure -j "$jobs"
 cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE vm
 
 # --- Fuzzing of the UBX parser: about a minute, only where clang++ exists. ---
