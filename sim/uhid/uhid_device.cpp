@@ -85,6 +85,8 @@ void UhidDevice::unplug() {
   ::close(fd_);
   fd_ = -1;
   opened_ = false;
+  // Unplugged means unpowered: the receiver forgets its message rates.
+  device_.powerCycle();
 }
 
 bool UhidDevice::handleEvent() {
