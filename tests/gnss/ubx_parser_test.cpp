@@ -87,6 +87,9 @@ struct StreamCase {
   int lastId = -1;
 };
 
+// Test listings show the case's name, not its bytes.
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
 const StreamCase kCases[] = {
     {"NavClock", kClk, "CLK", 0, 0x01, 0x22},
     {"EachNavMessage", kPvt + " " + kClk + " " + kSat, "PVT CLK SAT", 0, 0x01, 0x35},
