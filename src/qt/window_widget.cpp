@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -18,6 +20,8 @@ namespace gpsdo::qt {
 namespace {
 
 constexpr std::string_view kChartContainer = "PicSat";
+// How long showing the window waits for the window system to map it.
+constexpr int kExposeWaitMs = 500;
 
 // Members 1 and up of a control array take member 0's design.
 const ui::ControlSpec* designOf(const std::string& name) {
@@ -136,6 +140,21 @@ void WindowWidget::showCentred() {
     move(frame.topLeft());
   }
   show();
+  paintNow();
+}
+
+// The load goes on after showing the window, with device requests and pauses;
+// a shown window is painted at once, not when the load has finished.
+void WindowWidget::paintNow() {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(kExposeWaitMs);
+  while (!windowHandle()->isExposed() && deadline.isActive()) {
+    // The user's input waits for the load, as it would without this.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::WaitForMoreEvents);
+  }
+  if (windowHandle()->isExposed()) repaint();
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

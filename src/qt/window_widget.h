@@ -22,7 +22,7 @@ class WindowWidget : public QWidget {
   // chart's elements, which the chart paints.
   QWidget* widget(std::string_view name) const;
 
-  // Shows the window centred on its screen.
+  // Shows the window centred on its screen and paints it.
   void showCentred();
 
   // The window is closing; the close is never refused.
@@ -36,6 +36,7 @@ class WindowWidget : public QWidget {
   QWidget* bindControl(ui::Control& control, const std::vector<ui::Control*>& chartChildren);
   void setTabOrder();
   void followFocus(QWidget* now);
+  void paintNow();
 
   ui::MainWindow& model_;
   std::unordered_map<std::string, QWidget*> widgets_;
