@@ -35,6 +35,9 @@ TEST(ScreenshotGui, TheSimulatedRunSavesTheWindowWithItsChart) {
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  // Used when the program is built with LeakSanitizer; ignored otherwise.
+  environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                     QStringLiteral("suppressions=" GPSDO_LSAN_SUPPRESSIONS));
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
