@@ -65,8 +65,10 @@ void showLabelColours(QLabel& widget, const ui::Label& label) {
   QPalette palette = system;
   palette.setColor(QPalette::Window,
                    resolveColour(label.backColour(), system, system.color(QPalette::Window)));
-  palette.setColor(QPalette::WindowText,
-                   resolveColour(label.foreColour(), system, system.color(QPalette::WindowText)));
+  // A disabled label keeps the system's greyed text, whatever its colour.
+  const QColor text = resolveColour(label.foreColour(), system, system.color(QPalette::WindowText));
+  palette.setColor(QPalette::Active, QPalette::WindowText, text);
+  palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
   widget.setPalette(palette);
   widget.setAutoFillBackground(label.opaque() &&
                                label.backColour().role != ui::Colour::Role::Default);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -68,6 +69,9 @@ TEST_F(BindingTest, StatusIsLightRedOnlyWhileOpaque) {
   // The value labels take the system's window colours.
   EXPECT_EQ(widget<QLabel>("lblManuf")->palette().color(QPalette::Window),
             window->palette().color(QPalette::Base));
+  // Disabled labels keep the system's greyed text.
+  EXPECT_EQ(widget<QLabel>("lblManuf")->palette().color(QPalette::Disabled, QPalette::WindowText),
+            QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
 }
 
 TEST_F(BindingTest, ProgramChangesRaiseTheHandlerOnceAndNeverEcho) {
