@@ -67,7 +67,6 @@ class FrontEndTest : public ::testing::Test {
     frm->load();
     backend.clearRequests();
   }
-  void TearDown() override { window.reset(); }
 
   // The feature reports sent since the load, cut to their first bytes.
   std::vector<Bytes> sent(std::size_t bytes) const {
