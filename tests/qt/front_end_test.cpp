@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <cstdint>
 #include <memory>
@@ -31,9 +32,10 @@ class NoClock : public platform::SystemClock {
  public:
   void setUtc(const platform::UtcDateTime&) override {}
 };
-class NoBrowser : public platform::UrlOpener {
+class RecordingBrowser : public platform::UrlOpener {
  public:
-  void open(const std::string&) override {}
+  void open(const std::string& url) override { opened.push_back(url); }
+  std::vector<std::string> opened;
 };
 class NoMessage : public platform::MessageBox {
  public:
@@ -82,7 +84,7 @@ class FrontEndTest : public ::testing::Test {
   NoPause pauser;
   NoMessage messageBox;
   NoClock clock;
-  NoBrowser browser;
+  RecordingBrowser browser;
   std::unique_ptr<app::FrmMain> frm;
   std::unique_ptr<WindowWidget> window;
 };
@@ -114,6 +116,17 @@ TEST_F(FrontEndTest, UncheckingOutputsEnabledSendsSetOutputsEnabledZero) {
   QTest::mouseClick(box, Qt::LeftButton);
   EXPECT_FALSE(frm->window().OUT1EN.checked());
   EXPECT_EQ(sent(3), (std::vector<Bytes>{{0x00, 0x01, 0x00}}));
+}
+
+TEST_F(FrontEndTest, DiagnosticsOpensTheReportAddressAndBlinksTheLights) {
+  QTest::mouseClick(window->widget("Diagnostics"), Qt::LeftButton);
+  EXPECT_EQ(browser.opened,
+            (std::vector<std::string>{
+                "https://www.example.com/diagnostics/5820/diag.php?v=1.09&sn=SIM0001&lat=&lon="
+                "&alt=0&fw=1.09&sat=0&cno=0&f1out=10000000&f2out=10000000&flags=0&fll=0&tcxo=0"
+                "&os=Test&gnss=71&dynmodel=2&Iant=23&nmea=0"}));
+  EXPECT_EQ(backend.device("SIM0001")->settings.blinkCount, 1);
+  EXPECT_EQ(sent(3), (std::vector<Bytes>{{0x00, 0x02, 0x00}}));
 }
 
 }  // namespace
