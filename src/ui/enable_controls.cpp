@@ -1,5 +1,6 @@
 #include <initializer_list>
 
+#include "ui/output_mode_handlers.h"
 #include "ui/settings_view.h"
 
 namespace gpsdo::ui {
@@ -26,8 +27,9 @@ void applyReceiverOptions(MainWindow& w, const device::DeviceLinkState& link, bo
     w.dynmodel.setEnabled(false);
     w.dynmodel.clear();
     w.dynmodel_label.setEnabled(false);
-    for (CheckBox* box : boxes) box->setEnabled(false);
+    // Each uncheck runs its box's rules, which may enable other boxes: disable last.
     for (CheckBox* box : boxes) box->setValue(0);
+    for (CheckBox* box : boxes) box->setEnabled(false);
     return;
   }
   w.dynmodel.setEnabled(e);
@@ -62,11 +64,11 @@ void showOut1Mode(MainWindow& w, const char* modeText) {
 void applyOut1Mode(MainWindow& w) {
   if (w.PPS.checked()) {
     w.NMEA.setEnabled(false);
-    showOut1Mode(w, "1PPS");
+    showOut1Mode(w, kPpsModeText);
   }
   if (w.NMEA.checked()) {
     w.PPS.setEnabled(false);
-    showOut1Mode(w, "NMEA");
+    showOut1Mode(w, kNmeaModeText);
   }
   if (!w.PPS.checked() && !w.NMEA.checked()) {
     w.Out1Freq.setEnabled(true);

@@ -180,6 +180,25 @@ TEST_F(FrmMainTest, LeavingPpsOnTheDeviceReloadsFromInsideTheLoad) {
   EXPECT_TRUE(link().settingsLoaded);
 }
 
+TEST_F(FrmMainTest, SwitchingToFirmwareWithoutReceiverOptionsLeavesItsBoxesUncheckedAndDisabled) {
+  addDevice("A102", 0x0102);
+  addDevice("B109").settings.gnssMask = 0x47;
+  start();
+  ASSERT_EQ(w().GNSS_GPS.value(), 1);
+  clearReports();
+  w().SerNo.userSelect(0);
+  // Every box that the rules uncheck still reports the mask left behind.
+  EXPECT_EQ(reportsSent(), (std::vector<std::string>{"read", "rate 35 1", "rate 22 1", "rate 07 1",
+                                                     "gnss 70", "gnss 68", "gnss 64", "gnss 0"}));
+  for (const ui::CheckBox* box :
+       {&w().GNSS_GPS, &w().GNSS_SBAS, &w().GNSS_Galileo, &w().GNSS_BeiDou, &w().GNSS_GLONASS}) {
+    EXPECT_EQ(box->value(), 0) << box->name();
+    EXPECT_FALSE(box->enabled()) << box->name();
+  }
+  EXPECT_FALSE(w().dynmodel.enabled());
+  EXPECT_EQ(w().dynmodel.count(), 0);
+}
+
 struct MaskCase {
   std::uint8_t mask;
   int gps, sbas, galileo, beidou, glonass;             // values after the load
