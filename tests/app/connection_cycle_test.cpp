@@ -69,9 +69,14 @@ TEST_F(FrmMainTest, UnplugDropsTheLinkAndTheBarsThenClearsTheFieldsOnTheNextTick
   start();
   quietSky("A1");
   queueFrame("A1", sim::kIdNavSat, navSat({40, 41, 42}));
+  queueFrame("A1", sim::kIdNavPvt, sim::navPvtPayload(sim::NavPvtFields{}));
   tick();
   EXPECT_EQ(w().Timer.interval(), 10);
   EXPECT_EQ(barsWithHeight(), 3);
+  ASSERT_NE(w().UTC.caption(), "");
+  ASSERT_NE(w().GPSposition.caption(), "");
+  ASSERT_NE(w().Status.caption(), "");
+  ASSERT_GT(w().Sat_average.height(), 0);
 
   backend.unplug("A1");
   tick();
@@ -86,6 +91,12 @@ TEST_F(FrmMainTest, UnplugDropsTheLinkAndTheBarsThenClearsTheFieldsOnTheNextTick
   tick();
   EXPECT_EQ(w().lblProduct.caption(), "");
   EXPECT_EQ(w().Out1Freq.text(), "");
+  EXPECT_EQ(w().Out2Freq.text(), "");
+  EXPECT_EQ(w().UTC.caption(), "");
+  EXPECT_EQ(w().GPSposition.caption(), "");
+  EXPECT_EQ(w().Status.caption(), "");
+  EXPECT_EQ(w().Sat_average.height(), 0);
+  EXPECT_EQ(w().dynmodel.count(), 0);
   EXPECT_FALSE(w().Diagnostics.enabled());
 
   backend.plug("A1");
@@ -102,8 +113,11 @@ TEST_F(FrmMainTest, SwitchingWithSerNoReopensWithoutResettingBarsAndHidesTheList
   tick();
   ASSERT_EQ(barsWithHeight(), 2);
   clearReports();
+  std::vector<bool> timerRunning;
+  pauser.whilePausing = [&] { timerRunning.push_back(w().Timer.enabled()); };
 
   w().SerNo.userSelect(0);
+  EXPECT_EQ(timerRunning, (std::vector<bool>{false, false, false}));
   EXPECT_EQ(link().devicePath, "/dev/sim/A1");
   EXPECT_TRUE(link().settingsLoaded);
   EXPECT_FALSE(link().forceClose);
@@ -133,6 +147,35 @@ TEST_F(FrmMainTest, ChoosingAJustUnpluggedSerialLeavesTheLinkDownUntilTheNextSca
   EXPECT_FALSE(link().forceClose);
   EXPECT_EQ(link().devicePath, "/dev/sim/B2");
   EXPECT_EQ(backend.openHandleCount(), 2);
+}
+
+TEST_F(FrmMainTest, ASwitchToAnUnpluggedDeviceInTheMiddleOfDecodingKeepsTheSearchInterval) {
+  addDevice("A1");
+  addDevice("B2");
+  start();
+  quietSky("B2");
+  queueFrame("B2", sim::kIdNavPvt, sim::navPvtPayload(sim::NavPvtFields{}));
+  backend.unplug("A1");
+  pump.runAt(1, [this] { w().SerNo.userSelect(0); });  // NAV-PVT's position step
+  tick();
+  EXPECT_FALSE(link().deviceFound);
+  EXPECT_EQ(w().Timer.interval(), 100);
+}
+
+TEST_F(FrmMainTest, EveryKindOfTickEndsWithOneTurnOfTheEventPump) {
+  start();
+  const auto pumpsOfOneTick = [this] {
+    const int before = pump.calls();
+    tick();
+    return pump.calls() - before;
+  };
+  EXPECT_EQ(pumpsOfOneTick(), 1) << "searching";
+  addDevice("A1");
+  EXPECT_EQ(pumpsOfOneTick(), 1) << "opening";
+  quietSky("A1");
+  EXPECT_EQ(pumpsOfOneTick(), 1) << "reading";
+  backend.unplug("A1");
+  EXPECT_EQ(pumpsOfOneTick(), 1) << "dropping";
 }
 
 TEST_F(FrmMainTest, ClosingWhileConnectedUnsubscribesBeforeClosingTheHandles) {

@@ -53,7 +53,11 @@ class ScriptedPump : public platform::EventPump {
 
 struct RecordingPauser : platform::Pauser {
   std::vector<int> pauses;
-  void pause(int milliseconds) override { pauses.push_back(milliseconds); }
+  std::function<void()> whilePausing;  // looks at the window in the middle of a handler
+  void pause(int milliseconds) override {
+    pauses.push_back(milliseconds);
+    if (whilePausing) whilePausing();
+  }
 };
 
 struct RecordingMessageBox : platform::MessageBox {

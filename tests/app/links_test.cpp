@@ -44,7 +44,9 @@ TEST_F(LinksTest, DiagnosticsReportsTheOut1ModeAndOnlyThePairsTheFirmwareKnows) 
   addDevice("A1", 0x0106);
   start();
   w().PPS.userClick();
+  w().Diagnostics.userFocused();
   w().Diagnostics.userClick();
+  EXPECT_TRUE(w().Diagnostics.hasFocus());  // Out1Freq is disabled and takes no focus
   ASSERT_EQ(urls.opened.size(), 1u);
   const std::string& address = urls.opened[0];
   EXPECT_NE(address.find("&fw=1.06&"), std::string::npos) << address;

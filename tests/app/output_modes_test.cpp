@@ -92,6 +92,17 @@ TEST_F(FrmMainTest, Out1LowPowerSetsBothOutputsOnTheSingleOutputModel) {
     w().Out1power.userFocused();
     w().Out1power.userClick();
     EXPECT_EQ(reportsSent(), expected);
+    if (pid == kSinglePid) {
+      // One report, sent again with only its command code changed.
+      const auto& requests = backend.requests();
+      std::vector<std::vector<std::uint8_t>> sent;
+      for (const auto& r : requests) {
+        if (r.kind == sim::HidRequest::Kind::SetFeature) sent.push_back(r.bytes);
+      }
+      ASSERT_EQ(sent.size(), 2u);
+      sent[1][1] = sent[0][1];
+      EXPECT_EQ(sent[1], sent[0]);
+    }
     EXPECT_TRUE(w().Out1power.hasFocus());
     backend.unplug(serial);
   }
