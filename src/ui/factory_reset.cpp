@@ -8,8 +8,6 @@
 namespace gpsdo::ui {
 namespace {
 
-constexpr int kStationaryIndex = 0;
-
 void resetLowPower(WindowContext& ctx) {
   MainWindow& w = ctx.window;
   w.Out1power.setValue(0);

@@ -25,6 +25,18 @@ void leaveOut1Mode(WindowContext& ctx) {
   readDeviceSettings(ctx);
 }
 
+// PPS and NMEA act alike with their roles exchanged.
+void out1ModeClick(WindowContext& ctx, CheckBox& clicked, CheckBox& other,
+                   bool (device::FeatureProtocol::*send)(int), const char* modeText) {
+  if (ctx.linkGateOpen()) (ctx.protocol.*send)(clicked.value());
+  if (clicked.checked()) {
+    showOut1Mode(ctx, other, modeText);
+  } else {
+    leaveOut1Mode(ctx);
+  }
+  focusOut1FreqIfEnabled(ctx.window);
+}
+
 bool lowPowerGateOpen(const WindowContext& ctx) {
   return ctx.linkGateOpen() && ctx.link.lowPowerFirmware();
 }
@@ -33,24 +45,12 @@ bool lowPowerGateOpen(const WindowContext& ctx) {
 
 void ppsClick(WindowContext& ctx) {
   MainWindow& w = ctx.window;
-  if (ctx.linkGateOpen()) ctx.protocol.setPps(w.PPS.value());
-  if (w.PPS.checked()) {
-    showOut1Mode(ctx, w.NMEA, "1PPS");
-  } else {
-    leaveOut1Mode(ctx);
-  }
-  focusOut1FreqIfEnabled(w);
+  out1ModeClick(ctx, w.PPS, w.NMEA, &device::FeatureProtocol::setPps, kPpsModeText);
 }
 
 void nmeaClick(WindowContext& ctx) {
   MainWindow& w = ctx.window;
-  if (ctx.linkGateOpen()) ctx.protocol.setNmea(w.NMEA.value());
-  if (w.NMEA.checked()) {
-    showOut1Mode(ctx, w.PPS, "NMEA");
-  } else {
-    leaveOut1Mode(ctx);
-  }
-  focusOut1FreqIfEnabled(w);
+  out1ModeClick(ctx, w.NMEA, w.PPS, &device::FeatureProtocol::setNmea, kNmeaModeText);
 }
 
 void fllClick(WindowContext& ctx) {

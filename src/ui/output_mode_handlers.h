@@ -6,6 +6,10 @@
 
 namespace gpsdo::ui {
 
+// What Out1Freq shows while OUT1 carries 1PPS or NMEA.
+inline constexpr const char* kPpsModeText = "1PPS";
+inline constexpr const char* kNmeaModeText = "NMEA";
+
 void ppsClick(WindowContext& ctx);
 void nmeaClick(WindowContext& ctx);
 void fllClick(WindowContext& ctx);

@@ -3,13 +3,6 @@
 namespace gpsdo::ui {
 namespace {
 
-constexpr std::uint8_t kMaskGps = 0x01;
-constexpr std::uint8_t kMaskSbas = 0x02;
-constexpr std::uint8_t kMaskGalileo = 0x04;
-constexpr std::uint8_t kMaskBeiDou = 0x08;
-constexpr std::uint8_t kMaskGlonass = 0x40;
-
-constexpr int kStationaryIndex = 0;
 constexpr int kPortableIndex = 1;
 constexpr int kAirborneIndex = 2;
 

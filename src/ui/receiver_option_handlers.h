@@ -9,10 +9,20 @@
 
 namespace gpsdo::ui {
 
+// Satellite-system mask bits, by box.
+inline constexpr std::uint8_t kMaskGps = 0x01;
+inline constexpr std::uint8_t kMaskSbas = 0x02;
+inline constexpr std::uint8_t kMaskGalileo = 0x04;
+inline constexpr std::uint8_t kMaskBeiDou = 0x08;
+inline constexpr std::uint8_t kMaskGlonass = 0x40;
+
 // Dynamic-model codes of the receiver, by list entry.
 inline constexpr std::uint8_t kDynamicModelStationary = 2;
 inline constexpr std::uint8_t kDynamicModelPortable = 0;
 inline constexpr std::uint8_t kDynamicModelAirborne = 8;
+
+// The dynmodel entry of the factory setting.
+inline constexpr int kStationaryIndex = 0;
 
 // The Click handlers: each applies its rule, then sends the mask.
 void gnssFirstGroupClick(WindowContext& ctx);  // GNSS_GPS, GNSS_SBAS, GNSS_Galileo

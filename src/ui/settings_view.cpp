@@ -16,11 +16,11 @@ constexpr int kSettingsLoadPauseMs = 5;
 constexpr int kNewestSupportedMajor = 1;
 constexpr std::uint8_t kShortBlockFormat = 0;
 constexpr std::uint8_t kFullBlockFormat = 1;
+// Where the short block keeps the outputs switch; the full block reads it first.
 constexpr std::uint8_t kFlagOutputsEnabledShort = 0x10;
-constexpr std::uint8_t kFlagOutputsEnabledFull = 0x20;
 
-int bit(std::uint8_t flags, std::uint8_t mask) {
-  return (flags & mask) != 0 ? 1 : 0;
+int boxValue(bool on) {
+  return on ? 1 : 0;
 }
 
 void clearIdentityAndOutputs(MainWindow& w) {
@@ -88,7 +88,7 @@ void focusOut1FreqAtEnd(MainWindow& w) {
 
 void applyShortBlock(WindowContext& ctx, const device::DecodedSettings& s) {
   MainWindow& w = ctx.window;
-  w.OUT1EN.setValue(bit(s.flags, kFlagOutputsEnabledShort));
+  w.OUT1EN.setValue(boxValue(s.outputsEnabled));
   // The short block carries whole hertz only.
   w.Out1Freq.setText(std::to_string(static_cast<std::int64_t>(s.out1Frequency)));
   focusOut1FreqAtEnd(w);
@@ -96,11 +96,11 @@ void applyShortBlock(WindowContext& ctx, const device::DecodedSettings& s) {
 
 void applyReceiverOptions(WindowContext& ctx, std::uint8_t mask, std::uint8_t code) {
   MainWindow& w = ctx.window;
-  w.GNSS_GPS.setValue(mask & 0x01 ? 1 : 0);
-  w.GNSS_SBAS.setValue(mask & 0x02 ? 1 : 0);
-  w.GNSS_Galileo.setValue(mask & 0x04 ? 1 : 0);
-  w.GNSS_BeiDou.setValue(mask & 0x08 ? 1 : 0);
-  w.GNSS_GLONASS.setValue(mask & 0x40 ? 1 : 0);
+  w.GNSS_GPS.setValue(boxValue((mask & kMaskGps) != 0));
+  w.GNSS_SBAS.setValue(boxValue((mask & kMaskSbas) != 0));
+  w.GNSS_Galileo.setValue(boxValue((mask & kMaskGalileo) != 0));
+  w.GNSS_BeiDou.setValue(boxValue((mask & kMaskBeiDou) != 0));
+  w.GNSS_GLONASS.setValue(boxValue((mask & kMaskGlonass) != 0));
   fillDynamicModelList(w, code);
   ctx.link.gnssMask = mask;
   ctx.link.dynamicModelCode = code;
@@ -120,15 +120,15 @@ void applyNmea(WindowContext& ctx, std::uint8_t antennaCurrent, bool nmea) {
 // Each value change below may raise its box's handler; the order matters.
 void applyFullBlock(WindowContext& ctx, const device::DecodedSettings& s) {
   MainWindow& w = ctx.window;
-  w.OUT1EN.setValue(bit(s.flags, kFlagOutputsEnabledShort));
+  w.OUT1EN.setValue(boxValue((s.flags & kFlagOutputsEnabledShort) != 0));
   w.Out1Freq.setText(formatGeneral(s.out1Frequency, ctx.locale));
   focusOut1FreqAtEnd(w);
   if (s.out2Frequency) w.Out2Freq.setText(formatGeneral(*s.out2Frequency, ctx.locale));
-  w.FLL.setValue(s.fll ? 1 : 0);
-  if (s.out1LowPower) w.Out1power.setValue(*s.out1LowPower ? 1 : 0);
-  if (s.out2LowPower) w.Out2power.setValue(*s.out2LowPower ? 1 : 0);
-  w.PPS.setValue(s.pps ? 1 : 0);
-  w.OUT1EN.setValue(bit(s.flags, kFlagOutputsEnabledFull));
+  w.FLL.setValue(boxValue(s.fll));
+  if (s.out1LowPower) w.Out1power.setValue(boxValue(*s.out1LowPower));
+  if (s.out2LowPower) w.Out2power.setValue(boxValue(*s.out2LowPower));
+  w.PPS.setValue(boxValue(s.pps));
+  w.OUT1EN.setValue(boxValue(s.outputsEnabled));
   if (s.gnssMask && s.dynamicModelCode) applyReceiverOptions(ctx, *s.gnssMask, *s.dynamicModelCode);
   if (s.antennaCurrent && s.nmea) applyNmea(ctx, *s.antennaCurrent, *s.nmea);
 }
