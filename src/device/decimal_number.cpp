@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 
 namespace gpsdo::device {
@@ -72,26 +73,17 @@ int clampToInt(long long value) {
   return static_cast<int>(std::clamp(value, -kLimit, kLimit));
 }
 
-// Position of the decimal point relative to the first digit: the number of
-// integer digits of a non-zero value (may be 0 or negative).
-long long pointPosition(const ExactDecimal& d) {
-  return static_cast<long long>(d.digits.size()) + d.exponent;
-}
+constexpr double kLowestFrequency = 0.9;
+constexpr double kFrequencyBound = 1600000001;
 
-int compareMagnitude(const ExactDecimal& a, const ExactDecimal& b) {
-  if (a.digits.empty() || b.digits.empty()) {
-    return static_cast<int>(!a.digits.empty()) - static_cast<int>(!b.digits.empty());
-  }
-  const long long pa = pointPosition(a);
-  const long long pb = pointPosition(b);
-  if (pa != pb) return pa < pb ? -1 : 1;
-  // Same point position and no trailing zeros: digit strings order the values.
-  const int c = a.digits.compare(b.digits);
-  return (c > 0) - (c < 0);
+// The nearest double (strtod rounds correctly); out of its range, an infinity
+// or a value near zero, both far outside the frequency range. No decimal
+// point is written, so the C locale's separator does not matter.
+double nearestDouble(const ExactDecimal& d) {
+  if (d.digits.empty()) return 0;
+  const std::string text = (d.negative ? "-" : "") + d.digits + "e" + std::to_string(d.exponent);
+  return std::strtod(text.c_str(), nullptr);
 }
-
-const ExactDecimal kLowestFrequency{false, "9", -1};
-const ExactDecimal kFrequencyBound{false, "1600000001", 0};
 
 }  // namespace
 
@@ -115,18 +107,11 @@ std::optional<ExactDecimal> parseDecimal(std::string_view text, char decimalSepa
   return result;
 }
 
-int compareDecimal(const ExactDecimal& a, const ExactDecimal& b) {
-  const bool aNegative = a.negative && !a.digits.empty();
-  const bool bNegative = b.negative && !b.digits.empty();
-  if (aNegative != bNegative) return aNegative ? -1 : 1;
-  const int magnitude = compareMagnitude(a, b);
-  return aNegative ? -magnitude : magnitude;
-}
-
 bool isAcceptableFrequency(std::string_view text, char decimalSeparator) {
   const auto value = parseDecimal(text, decimalSeparator);
-  return value && compareDecimal(*value, kLowestFrequency) >= 0 &&
-         compareDecimal(*value, kFrequencyBound) < 0;
+  if (!value) return false;
+  const double frequency = nearestDouble(*value);
+  return frequency >= kLowestFrequency && frequency < kFrequencyBound;
 }
 
 }  // namespace gpsdo::device

@@ -1,7 +1,7 @@
 #pragma once
 // The one exact decimal parser behind the frequency field: it decides what
-// the range check accepts and what the frequency encoder encodes. No binary
-// floating point on this path.
+// the range check accepts and what the frequency encoder encodes. The
+// encoding never passes through binary floating point.
 //
 // Accepted notation: optional surrounding spaces, an optional sign, digits
 // with an optional fraction after the user's decimal separator (at least one
@@ -25,10 +25,10 @@ struct ExactDecimal {
 // Parses text in the user's notation; nullopt when it is not a number.
 std::optional<ExactDecimal> parseDecimal(std::string_view text, char decimalSeparator);
 
-// -1, 0 or 1 as a is below, equal to or above b.
-int compareDecimal(const ExactDecimal& a, const ExactDecimal& b);
-
-// The frequency field's exact range check: a number with 0.9 <= value < 1600000001.
+// The frequency field's range check: a number whose nearest double lies from
+// 0.9 up to, not including, 1600000001. A text within half a unit of the last
+// place below that bound is refused, so no accepted text carries into it when
+// encoded.
 bool isAcceptableFrequency(std::string_view text, char decimalSeparator);
 
 }  // namespace gpsdo::device

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "device/feature_protocol.h"
+
 namespace gpsdo::device {
 namespace {
 
@@ -22,9 +26,12 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, FrequencyRangeTest,
     ::testing::Values(
         RangeCase{"0.9", '.', true}, RangeCase{"0.89", '.', false},
-        RangeCase{"0.8999999999999999999999999999", '.', false},
-        RangeCase{"1600000001", '.', false}, RangeCase{"1600000000.5", '.', true},
-        RangeCase{"1600000000.99999999999999999999", '.', true}, RangeCase{"", '.', false},
+        // Compared as the nearest double: these two lie within half a unit of
+        // the last place of a bound.
+        RangeCase{"0.8999999999999999999999999999", '.', true},
+        RangeCase{"1600000000.99999999999999999999", '.', false},
+        RangeCase{"1600000000.9999998", '.', true}, RangeCase{"1600000001", '.', false},
+        RangeCase{"1600000000.5", '.', true}, RangeCase{"", '.', false},
         RangeCase{"   ", '.', false}, RangeCase{"abc", '.', false}, RangeCase{"10MHz", '.', false},
         RangeCase{"10,5", ',', true}, RangeCase{"10.5", ',', false}, RangeCase{"10,5", '.', false},
         RangeCase{" 10 ", '.', true}, RangeCase{"+10", '.', true}, RangeCase{"-10", '.', false},
@@ -36,31 +43,49 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"1e-99999999999999999999", '.', false}, RangeCase{"1 0", '.', false},
         RangeCase{"--1", '.', false}));
 
-struct CompareCase {
-  const char* a;
-  const char* b;
-  int expected;
-};
-
-class CompareDecimalTest : public ::testing::TestWithParam<CompareCase> {};
-
-TEST_P(CompareDecimalTest, OrdersByValueNotNotation) {
-  const auto& c = GetParam();
-  const auto a = parseDecimal(c.a, '.');
-  const auto b = parseDecimal(c.b, '.');
-  ASSERT_TRUE(a && b);
-  EXPECT_EQ(compareDecimal(*a, *b), c.expected);
-  EXPECT_EQ(compareDecimal(*b, *a), -c.expected);
+// An accepted text whose fraction rounds up to a whole hertz would tell the
+// device 1600000001 Hz.
+TEST(FrequencyRangeTest, NothingAcceptedEncodesAsTheUpperBound) {
+  int accepted = 0;
+  for (std::string text = "1600000000.9"; text.size() < 40; text += '9') {
+    if (!isAcceptableFrequency(text, '.')) continue;
+    ++accepted;
+    const auto words = encodeFrequency(text, '.');
+    ASSERT_TRUE(words) << text;
+    EXPECT_LT(words->integer, 1600000001) << text;
+  }
+  EXPECT_EQ(accepted, 6);  // up to 1600000000.999999
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, CompareDecimalTest,
-                         ::testing::Values(CompareCase{"0", "-0.000", 0},
-                                           CompareCase{"0.10", "1e-1", 0},
-                                           CompareCase{"00123", "1.23e2", 0},
-                                           CompareCase{"-1", "1", -1}, CompareCase{"-2", "-1", -1},
-                                           CompareCase{"99", "100", -1},
-                                           CompareCase{"1.0000000000000000000000000001", "1", 1},
-                                           CompareCase{"0", "1e-30", -1}));
+struct NormalFormCase {
+  const char* text;
+  bool negative;
+  const char* digits;
+  int exponent;
+};
+
+class NormalFormTest : public ::testing::TestWithParam<NormalFormCase> {};
+
+// One value, one form, whatever the notation: the encoder relies on it.
+TEST_P(NormalFormTest, KeepsSignificantDigitsOnly) {
+  const auto& c = GetParam();
+  const auto d = parseDecimal(c.text, '.');
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->negative, c.negative);
+  EXPECT_EQ(d->digits, c.digits);
+  EXPECT_EQ(d->exponent, c.exponent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NormalFormTest,
+                         ::testing::Values(NormalFormCase{"0", false, "", 0},
+                                           NormalFormCase{"-0.000", false, "", 0},
+                                           NormalFormCase{"0.10", false, "1", -1},
+                                           NormalFormCase{"1e-1", false, "1", -1},
+                                           NormalFormCase{"00123", false, "123", 0},
+                                           NormalFormCase{"1.23e2", false, "123", 0},
+                                           NormalFormCase{"-1200", true, "12", 2},
+                                           NormalFormCase{"1.0000000000000000000000000001", false,
+                                                          "10000000000000000000000000001", -28}));
 
 }  // namespace
 }  // namespace gpsdo::device
