@@ -5,7 +5,8 @@
 //
 // Event rule: a program change of a check box value or a list selection to a
 // different one raises its Click handler, exactly as a user's click does;
-// setting the same value raises nothing. A disabled control raises no Click.
+// setting the same value raises nothing. A disabled control raises no Click
+// for a user's action; the program's own changes still raise it.
 
 #include <cstdint>
 #include <functional>
