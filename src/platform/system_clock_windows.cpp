@@ -2,15 +2,15 @@
 
 #include <windows.h>
 
+#include "platform/file_time.h"
 #include "platform/system_clock.h"
 #include "platform/unix_time.h"
 
 namespace gpsdo::platform {
 namespace {
 
-// 100-ns intervals between 1601-01-01 (FILETIME's epoch) and 1970-01-01.
-constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000;
-constexpr std::int64_t kFileTimeUnitsPerSecond = 10000000;
+constexpr unsigned kDwordBits = 32;
+constexpr std::uint64_t kLowDwordMask = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -18,12 +18,11 @@ constexpr std::int64_t kFileTimeUnitsPerSecond = 10000000;
 // rounds to; going through the Unix time carries it into the next second as
 // the POSIX setters do.
 void OsSystemClock::setUtc(const UtcDateTime& time) {
-  const UnixTime unixTime = toUnixTime(time);
-  const std::int64_t units = kUnixEpochAsFileTime + unixTime.seconds * kFileTimeUnitsPerSecond +
-                             unixTime.nanoseconds / 100;
+  const auto units = fileTimeUnits(toUnixTime(time));
+  if (!units) return;
   FILETIME fileTime{};
-  fileTime.dwLowDateTime = static_cast<DWORD>(units & 0xFFFFFFFF);
-  fileTime.dwHighDateTime = static_cast<DWORD>(units >> 32);
+  fileTime.dwLowDateTime = static_cast<DWORD>(*units & kLowDwordMask);
+  fileTime.dwHighDateTime = static_cast<DWORD>(*units >> kDwordBits);
   SYSTEMTIME value{};
   if (FileTimeToSystemTime(&fileTime, &value)) SetSystemTime(&value);
 }
