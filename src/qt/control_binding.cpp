@@ -171,6 +171,9 @@ QString picturePath(const std::string& picture) {
 QWidget* bindLabel(ui::Label& label, QWidget* parent) {
   auto* widget = new ClickableLabel(parent);
   widget->setTextFormat(Qt::PlainText);
+  // A framed QLabel indents its text by half an "x", which pushes it out of
+  // the bottom of a one-line label; the frame alone should move the text.
+  widget->setIndent(0);
   widget->setFocusPolicy(Qt::NoFocus);
   widget->onClicked = [&label] { label.userClick(); };
   observe(widget, label, {Property::Caption, Property::Colour, Property::Border}, showLabel);

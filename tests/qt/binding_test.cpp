@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,18 @@
 
 namespace gpsdo::qt {
 namespace {
+
+// The box around the dark pixels inside a widget's outermost pixel ring.
+QRect inkOf(QWidget& widget) {
+  const QImage image = widget.grab().toImage();
+  QRect ink;
+  for (int y = 1; y < image.height() - 1; ++y) {
+    for (int x = 1; x < image.width() - 1; ++x) {
+      if (image.pixelColor(x, y).lightness() < 128) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
 
 class BindingTest : public ::testing::Test {
  protected:
@@ -58,6 +71,18 @@ TEST_F(BindingTest, ModelChangesShowAtOnce) {
   EXPECT_TRUE(window->widget("SerNo")->isHidden());
   model.Factory.setEnabled(false);
   EXPECT_FALSE(window->widget("Factory")->isEnabled());
+}
+
+TEST_F(BindingTest, ARaisedBorderMovesTheTextOnlyByItsLine) {
+  auto* utc = widget<QLabel>("UTC");
+  model.UTC.setCaption(" Unknown");
+  const QRect flat = inkOf(*utc);
+  ASSERT_FALSE(flat.isEmpty());
+  model.UTC.setBorder(ui::BorderStyle::FixedSingle);
+  const QRect framed = inkOf(*utc);
+  EXPECT_LE(framed.left() - flat.left(), 1);
+  EXPECT_LE(framed.top() - flat.top(), 1);
+  EXPECT_EQ(framed.height(), flat.height());  // nothing cut off at the bottom
 }
 
 TEST_F(BindingTest, StatusIsLightRedOnlyWhileOpaque) {
