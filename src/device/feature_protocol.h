@@ -49,6 +49,12 @@ std::optional<FrequencyWords> encodeFrequency(std::string_view text, char decima
 // I + F / 2^32 in double precision.
 double decodeFrequency(std::uint32_t fraction, std::int32_t integer);
 
+// Settings block formats, and where the short block keeps the outputs switch
+// (the full block's load reads that bit first, too).
+inline constexpr std::uint8_t kShortSettingsFormat = 0;
+inline constexpr std::uint8_t kFullSettingsFormat = 1;
+inline constexpr std::uint8_t kShortOutputsEnabledBit = 0x10;
+
 // The settings block decoded under the firmware gates; absent fields were not
 // read. In a block that ends early, flags, out1Frequency and fll keep these
 // defaults when their bytes lie past its end.

@@ -25,9 +25,6 @@ constexpr std::size_t kDynamicModelOffset = 23;
 constexpr std::size_t kAntennaCurrentOffset = 24;
 constexpr std::size_t kNmeaOffset = 25;
 
-constexpr std::uint8_t kShortFormat = 0;
-constexpr std::uint8_t kFullFormat = 1;
-constexpr std::uint8_t kShortOutputsEnabledBit = 0x10;
 constexpr std::uint8_t kFullOutputsEnabledBit = 0x20;
 constexpr std::uint8_t kPpsBit = 0x80;
 constexpr std::uint8_t kOnBit = 0x01;
@@ -105,10 +102,11 @@ std::optional<DecodedSettings> decodeSettingsBlock(std::span<const std::uint8_t>
                                                    std::int16_t firmwareMajor,
                                                    std::int16_t firmwareMinor) {
   const auto format = byteAt(block, kFormatOffset);
-  if (!format || (*format != kShortFormat && *format != kFullFormat)) return std::nullopt;
+  if (!format || (*format != kShortSettingsFormat && *format != kFullSettingsFormat))
+    return std::nullopt;
   DecodedSettings settings;
   settings.format = *format;
-  if (*format == kShortFormat) {
+  if (*format == kShortSettingsFormat) {
     decodeShortBlock(block, settings);
   } else {
     decodeFullBlock(block, firmwareMajor, firmwareMinor, settings);

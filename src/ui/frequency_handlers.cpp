@@ -5,7 +5,7 @@
 namespace gpsdo::ui {
 namespace {
 
-// Colours the field by the exact range check; true when the text is acceptable.
+// Colours the field by the range check; true when the text is acceptable.
 bool checkFrequencyField(TextBox& field, const NumberLocale& locale) {
   const bool acceptable = device::isAcceptableFrequency(field.text(), locale.decimalSeparator);
   field.setBackColour(acceptable ? acceptedFieldColour() : rejectedFieldColour());

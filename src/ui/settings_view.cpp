@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kSettingsLoadPauseMs = 5;
 constexpr int kNewestSupportedMajor = 1;
-constexpr std::uint8_t kShortBlockFormat = 0;
-constexpr std::uint8_t kFullBlockFormat = 1;
-// Where the short block keeps the outputs switch; the full block reads it first.
-constexpr std::uint8_t kFlagOutputsEnabledShort = 0x10;
 
 int boxValue(bool on) {
   return on ? 1 : 0;
@@ -120,7 +116,7 @@ void applyNmea(WindowContext& ctx, std::uint8_t antennaCurrent, bool nmea) {
 // Each value change below may raise its box's handler; the order matters.
 void applyFullBlock(WindowContext& ctx, const device::DecodedSettings& s) {
   MainWindow& w = ctx.window;
-  w.OUT1EN.setValue(boxValue((s.flags & kFlagOutputsEnabledShort) != 0));
+  w.OUT1EN.setValue(boxValue((s.flags & device::kShortOutputsEnabledBit) != 0));
   w.Out1Freq.setText(formatGeneral(s.out1Frequency, ctx.locale));
   focusOut1FreqAtEnd(w);
   if (s.out2Frequency) w.Out2Freq.setText(formatGeneral(*s.out2Frequency, ctx.locale));
@@ -139,8 +135,8 @@ void readSettingsBlock(WindowContext& ctx) {
   const auto settings =
       device::decodeSettingsBlock(block, ctx.link.firmwareMajor, ctx.link.firmwareMinor);
   if (!settings) return;
-  if (settings->format == kShortBlockFormat) applyShortBlock(ctx, *settings);
-  if (settings->format == kFullBlockFormat) applyFullBlock(ctx, *settings);
+  if (settings->format == device::kShortSettingsFormat) applyShortBlock(ctx, *settings);
+  if (settings->format == device::kFullSettingsFormat) applyFullBlock(ctx, *settings);
 }
 
 }  // namespace
