@@ -1,5 +1,7 @@
 // User actions that run from the event pump in the middle of a tick's decoding.
 
+#include <ostream>
+
 #include "tests/app/frm_main_fixture.h"
 
 namespace gpsdo::app::testing {
@@ -13,6 +15,10 @@ struct ReentrancyCase {
   Action action;
   int pumpCall;  // 3: after the third NAV-SAT block; 1: NAV-PVT's position step
 };
+void PrintTo(const ReentrancyCase& c, std::ostream* os) {
+  *os << (c.action == Action::SwitchDevice ? "SwitchDevice" : "FactoryReset") << " during "
+      << (c.message == Message::NavSat ? "NavSat" : "NavPvt");
+}
 
 class ReentrancyTest : public FrmMainTest, public ::testing::WithParamInterface<ReentrancyCase> {};
 

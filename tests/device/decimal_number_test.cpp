@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "device/feature_protocol.h"
@@ -14,6 +15,11 @@ struct RangeCase {
   char separator;
   bool acceptable;
 };
+// Quoted, as some texts are empty or blank; the separator only when it is not a point.
+void PrintTo(const RangeCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.text));
+  if (c.separator != '.') *os << " with '" << c.separator << "'";
+}
 
 class FrequencyRangeTest : public ::testing::TestWithParam<RangeCase> {};
 
@@ -63,6 +69,9 @@ struct NormalFormCase {
   const char* digits;
   int exponent;
 };
+void PrintTo(const NormalFormCase& c, std::ostream* os) {
+  *os << c.text;
+}
 
 class NormalFormTest : public ::testing::TestWithParam<NormalFormCase> {};
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "recording_hid.h"
@@ -21,6 +22,9 @@ struct CommandCase {
   Send send;
   std::vector<std::uint8_t> head;  // the report up to its last non-zero byte
 };
+void PrintTo(const CommandCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FeatureCommandTest : public ::testing::TestWithParam<CommandCase> {};
 
@@ -71,6 +75,9 @@ struct FitCase {
   Send send;
   std::uint16_t shortest;  // the first feature report length that carries it
 };
+void PrintTo(const FitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ShortFeatureReportTest : public ::testing::TestWithParam<FitCase> {};
 

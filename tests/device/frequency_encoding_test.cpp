@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "device/feature_protocol.h"
@@ -14,6 +15,9 @@ struct EncodingCase {
   char separator;
   std::vector<std::uint8_t> payload;  // bytes 2-9 of SetOut1Frequency
 };
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+  *os << c.text;
+}
 
 class FrequencyEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
 
@@ -54,6 +58,9 @@ struct WordsCase {
   std::uint32_t fraction;
   std::int32_t integer;
 };
+void PrintTo(const WordsCase& c, std::ostream* os) {
+  *os << c.text;
+}
 
 class ExactRoundingTest : public ::testing::TestWithParam<WordsCase> {};
 

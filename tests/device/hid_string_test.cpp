@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct HidStringCase {
   std::vector<std::uint16_t> codeUnits;
   std::string text;
 };
+void PrintTo(const HidStringCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DecodeHidStringTest : public ::testing::TestWithParam<HidStringCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <iomanip>
+#include <ostream>
 #include <vector>
 
 #include "recording_hid.h"
@@ -126,6 +128,10 @@ struct StatusCase {
   const char* caption;
   bool opaque;
 };
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << "0x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0')
+      << static_cast<int>(c.flags) << std::dec << std::nouppercase;
+}
 
 class StatusByteTest : public ::testing::TestWithParam<StatusCase> {};
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iomanip>
+#include <ostream>
 #include <vector>
 
 #include "device/feature_protocol.h"
@@ -28,6 +30,10 @@ struct GateCase {
   bool receiverOptions;
   bool nmea;
 };
+// The firmware release, written as the device reports it.
+void PrintTo(const GateCase& c, std::ostream* os) {
+  *os << c.major << '.' << std::setw(2) << std::setfill('0') << c.minor;
+}
 
 class SettingsGateTest : public ::testing::TestWithParam<GateCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "sim/simulated_device.h"
@@ -24,6 +25,9 @@ struct CommandCase {
   std::vector<std::uint8_t> head;  // bytes 0.. of the report
   std::function<bool(const DeviceSettings&)> changed;
 };
+void PrintTo(const CommandCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CommandEffect : public ::testing::TestWithParam<CommandCase> {};
 

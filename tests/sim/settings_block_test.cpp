@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "sim/simulated_device.h"
@@ -41,6 +42,9 @@ struct BlockCase {
   std::uint16_t release;
   std::size_t presentUpTo;  // bytes beyond this are zero
 };
+void PrintTo(const BlockCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FullBlock : public ::testing::TestWithParam<BlockCase> {};
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "build_config.h"
 
 namespace gpsdo::sim {
@@ -55,6 +58,10 @@ struct BadValue {
   const char* value;
   const char* mentions;
 };
+// Quoted and escaped, as one value holds a control character.
+void PrintTo(const BadValue& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.value));
+}
 
 class SimulationOptionsError : public ::testing::TestWithParam<BadValue> {};
 

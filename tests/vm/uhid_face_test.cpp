@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ struct LengthCase {
   std::uint16_t expectedInput;
   std::uint16_t expectedFeature;
 };
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << "input " << c.input << " feature " << c.feature;
+}
 
 class DescriptorLengthTest : public ::testing::TestWithParam<LengthCase> {};
 
