@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gnss/satellite_chart.h"
+#include "platform/null_services.h"
 #include "sim/ubx_frame.h"
 #include "ui/main_window.h"
 
@@ -13,14 +14,9 @@ namespace {
 
 using namespace gpsdo;
 
-class NoEvents : public platform::EventPump {
- public:
-  void processPendingEvents() override {}
-};
-
 void BM_UpdateNavSat_255Blocks(benchmark::State& state) {
   ui::MainWindow window;
-  NoEvents pump;
+  platform::NullEventPump pump;
   gnss::SatelliteChart chart(
       {window.PicSat, window.Sat, window.Sat_average, window.CNoLine, window.CNoLbl}, pump, 15);
   chart.build();

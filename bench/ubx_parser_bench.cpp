@@ -12,22 +12,13 @@
 #include "gnss/navigation_dispatch.h"
 #include "gnss/satellite_chart.h"
 #include "gnss/ubx_parser.h"
+#include "platform/null_services.h"
 #include "sim/ubx_frame.h"
 #include "ui/main_window.h"
 
 namespace {
 
 using namespace gpsdo;
-
-class NoEvents : public platform::EventPump {
- public:
-  void processPendingEvents() override {}
-};
-
-class NoClock : public platform::SystemClock {
- public:
-  void setUtc(const platform::UtcDateTime&) override {}
-};
 
 class NoDecoders : public gnss::NavigationMessageHandler {
  public:
@@ -82,8 +73,8 @@ void feed(benchmark::State& state, device::UbxByteSink& sink) {
 
 void BM_FeedUbxByte_WithDecoders(benchmark::State& state) {
   ui::MainWindow window;
-  NoEvents pump;
-  NoClock clock;
+  platform::NullEventPump pump;
+  platform::NullSystemClock clock;
   ui::NumberLocale locale;
   gnss::Navigation navigation({window.UTC, window.Label13, window.GPSposition}, clock, pump,
                               locale);

@@ -10,21 +10,12 @@
 #include "gnss/navigation_dispatch.h"
 #include "gnss/satellite_chart.h"
 #include "gnss/ubx_parser.h"
+#include "platform/null_services.h"
 #include "ui/main_window.h"
 
 namespace {
 
 using namespace gpsdo;
-
-class NoEvents : public platform::EventPump {
- public:
-  void processPendingEvents() override {}
-};
-
-class NoClock : public platform::SystemClock {
- public:
-  void setUtc(const platform::UtcDateTime&) override {}
-};
 
 constexpr std::array<std::uint8_t, 3> kNavIds = {gnss::kUbxIdNavPvt, gnss::kUbxIdNavClock,
                                                  gnss::kUbxIdNavSat};
@@ -37,8 +28,8 @@ struct Receiver {
   }
 
   ui::MainWindow window;
-  NoEvents pump;
-  NoClock clock;
+  platform::NullEventPump pump;
+  platform::NullSystemClock clock;
   ui::NumberLocale locale;
   gnss::Navigation navigation{
       {window.UTC, window.Label13, window.GPSposition}, clock, pump, locale};

@@ -14,6 +14,7 @@
 #include "gnss/satellite_chart.h"
 #include "platform/hid_trace.h"
 #include "platform/hidapi_backend.h"
+#include "platform/null_services.h"
 #include "platform/sleep_pauser.h"
 #include "platform/system_clock.h"
 #include "qt/command_line.h"
@@ -31,12 +32,6 @@ using namespace gpsdo;
 
 constexpr int kScreenshotDeadlineMs = 10000;
 constexpr double kTwipsPerPixel = 15;
-
-// A demonstration never sets the computer's clock.
-class UntouchedClock : public platform::SystemClock {
- public:
-  void setUtc(const platform::UtcDateTime&) override {}
-};
 
 std::int64_t millisecondsSince1970() {
   using namespace std::chrono;
@@ -81,7 +76,7 @@ int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSp
   platform::SleepPauser pauser;
   qt::QtMessageBox messageBox;
   platform::OsSystemClock osClock;
-  UntouchedClock untouchedClock;
+  platform::NullSystemClock untouchedClock;  // a demonstration never sets the computer clock
   qt::QtUrlOpener urlOpener;
   std::unique_ptr<qt::WindowWidget> window;
   app::FrmMain frm(app::Services{

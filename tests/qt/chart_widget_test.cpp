@@ -6,15 +6,11 @@
 #include <memory>
 
 #include "gnss/satellite_chart.h"
+#include "platform/null_services.h"
 #include "qt/window_widget.h"
 
 namespace gpsdo::qt {
 namespace {
-
-class NoPump : public platform::EventPump {
- public:
-  void processPendingEvents() override {}
-};
 
 // Pixel coordinates inside the chart widget: the 2-pixel border comes first.
 constexpr int kBorder = 2;
@@ -46,7 +42,7 @@ class ChartWidgetTest : public ::testing::Test {
 
   ui::MainWindow model;
   std::unique_ptr<WindowWidget> window;
-  NoPump pump;
+  platform::NullEventPump pump;
   gnss::SatelliteChart chart{
       {model.PicSat, model.Sat, model.Sat_average, model.CNoLine, model.CNoLbl}, pump, 15};
 };

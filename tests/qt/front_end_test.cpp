@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/frm_main.h"
+#include "platform/null_services.h"
 #include "qt/qt_services.h"
 #include "qt/window_widget.h"
 #include "sim/simulated_backend.h"
@@ -24,24 +25,11 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint16_t kVendorId = 0x1209;
 constexpr std::uint16_t kDualOutputProductId = 0x7D50;
 
-class NoPause : public platform::Pauser {
- public:
-  void pause(int) override {}
-};
-class NoClock : public platform::SystemClock {
- public:
-  void setUtc(const platform::UtcDateTime&) override {}
-};
 class RecordingBrowser : public platform::UrlOpener {
  public:
   void open(const std::string& url) override { opened.push_back(url); }
   std::vector<std::string> opened;
 };
-class NoMessage : public platform::MessageBox {
- public:
-  void showInformation(const std::string&, const std::string&) override {}
-};
-
 class FrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,9 +69,9 @@ class FrontEndTest : public ::testing::Test {
 
   sim::SimulatedBackend backend;
   QtEventPump pump;
-  NoPause pauser;
-  NoMessage messageBox;
-  NoClock clock;
+  platform::NullPauser pauser;
+  platform::NullMessageBox messageBox;
+  platform::NullSystemClock clock;
   RecordingBrowser browser;
   std::unique_ptr<app::FrmMain> frm;
   std::unique_ptr<WindowWidget> window;
