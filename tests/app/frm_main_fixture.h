@@ -19,8 +19,12 @@
 #include "sim/simulated_backend.h"
 #include "sim/simulated_device.h"
 #include "sim/ubx_frame.h"
+#include "tests/support/recording_services.h"
 
 namespace gpsdo::app::testing {
+
+using ::gpsdo::testing::RecordingClock;
+using ::gpsdo::testing::ScriptedPump;
 
 inline constexpr std::uint16_t kVendorId = 0x1209;
 inline constexpr std::uint16_t kDualPid = 0x7D50;
@@ -30,27 +34,6 @@ inline constexpr const char* kMapService = "https://maps.test";
 inline constexpr const char* kOsText = "TestOS 1 (v1.2.3)";
 
 // Counts its calls; an action scheduled for call n runs inside that call.
-class ScriptedPump : public platform::EventPump {
- public:
-  void processPendingEvents() override {
-    ++calls_;
-    auto it = actions_.find(calls_);
-    if (it == actions_.end()) return;
-    auto action = std::move(it->second);
-    actions_.erase(it);
-    action();
-  }
-  // Runs action at the n-th call from now (1: the next call).
-  void runAt(int callsFromNow, std::function<void()> action) {
-    actions_[calls_ + callsFromNow] = std::move(action);
-  }
-  int calls() const { return calls_; }
-
- private:
-  int calls_ = 0;
-  std::map<int, std::function<void()>> actions_;
-};
-
 struct RecordingPauser : platform::Pauser {
   std::vector<int> pauses;
   std::function<void()> whilePausing;  // looks at the window in the middle of a handler
@@ -65,11 +48,6 @@ struct RecordingMessageBox : platform::MessageBox {
   void showInformation(const std::string& title, const std::string& text) override {
     shown.emplace_back(title, text);
   }
-};
-
-struct RecordingClock : platform::SystemClock {
-  std::vector<platform::UtcDateTime> settings;
-  void setUtc(const platform::UtcDateTime& time) override { settings.push_back(time); }
 };
 
 struct RecordingUrlOpener : platform::UrlOpener {

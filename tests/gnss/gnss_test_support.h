@@ -8,8 +8,12 @@
 
 #include "platform/services.h"
 #include "sim/ubx_frame.h"
+#include "tests/support/recording_services.h"
 
 namespace gpsdo::gnss::testing {
+
+using ::gpsdo::testing::RecordingClock;
+using ::gpsdo::testing::ScriptedPump;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -61,20 +65,4 @@ inline Bytes navSatPayload(const std::vector<SatBlock>& blocks) {
 }
 
 // Counts its calls and runs the action registered for a call number (1-based).
-class ScriptedPump : public platform::EventPump {
- public:
-  void processPendingEvents() override {
-    ++calls;
-    if (auto it = actions.find(calls); it != actions.end()) it->second();
-  }
-  int calls = 0;
-  std::map<int, std::function<void()>> actions;
-};
-
-class RecordingClock : public platform::SystemClock {
- public:
-  void setUtc(const platform::UtcDateTime& time) override { settings.push_back(time); }
-  std::vector<platform::UtcDateTime> settings;
-};
-
 }  // namespace gpsdo::gnss::testing

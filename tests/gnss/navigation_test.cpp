@@ -99,20 +99,20 @@ TEST_F(NavigationTest, MillisecondsRoundHalfEvenWithNegativeNanoAsZero) {
 
 TEST_F(NavigationTest, LetsEventsRunAfterThePositionAndAfterTheTime) {
   window.UTC.setCaption(" old");
-  pump.actions[1] = [&] {
+  pump.runAt(1, [&] {
     EXPECT_EQ(window.GPSposition.caption(), " 51.500729, -0.124625, 35");
     EXPECT_EQ(window.UTC.caption(), " old");
     EXPECT_FALSE(navigation.positionReceived);
     navigation.clickUtc();  // takes effect with the next message
-  };
-  pump.actions[2] = [&] { EXPECT_EQ(window.UTC.caption(), " 2024.03.05 14:07:09"); };
+  });
+  pump.runAt(2, [&] { EXPECT_EQ(window.UTC.caption(), " 2024.03.05 14:07:09"); });
   decode({});
-  EXPECT_EQ(pump.calls, 2);
+  EXPECT_EQ(pump.calls(), 2);
   EXPECT_TRUE(clock.settings.empty());
   EXPECT_EQ(window.UTC.border(), ui::BorderStyle::FixedSingle);
 
   decode({.valid = 0x03});
-  EXPECT_EQ(pump.calls, 3);  // no pump after " Unknown"
+  EXPECT_EQ(pump.calls(), 3);  // no pump after " Unknown"
   decode({});
   EXPECT_EQ(clock.settings.size(), 1u);
 }
@@ -122,7 +122,7 @@ TEST_F(NavigationTest, NavClockKeepsTheDriftOnly) {
   navigation.decodeNavClock(navClockPayload(-250).data());
   EXPECT_EQ(navigation.clockDrift, -250);
   EXPECT_EQ(window.UTC.caption(), " 2024.03.05 14:07:09");
-  EXPECT_EQ(pump.calls, 2);
+  EXPECT_EQ(pump.calls(), 2);
 }
 
 TEST_F(NavigationTest, ExtremeFieldsStayInsideTheCaption) {

@@ -80,7 +80,7 @@ TEST_F(SimulatedDeviceStream, ShowsTheDevicesTimePositionAndSatellites) {
     EXPECT_EQ(window.Sat[i].height() > 0, i < count) << "bar " << i;
   }
   EXPECT_GT(chart.averageCno(), 0);
-  EXPECT_GT(pump.calls, 0);
+  EXPECT_GT(pump.calls(), 0);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(ChartTest, SkipsBlocksThatAreNotUsedAboveTheHorizonWithSignal) {
   EXPECT_EQ(window.Sat_average.top(), 1500);
   EXPECT_EQ(window.Sat_average.fillColour(), before);
   for (int i = 0; i < kSatelliteBars; ++i) expectEmpty(i);
-  EXPECT_EQ(pump.calls, 1 + 1 + static_cast<int>(skipped.size()) + 1);
+  EXPECT_EQ(pump.calls(), 1 + 1 + static_cast<int>(skipped.size()) + 1);
 }
 
 TEST_F(ChartTest, OnlyTheFirst32QualifyingSatellitesCount) {
@@ -179,7 +179,7 @@ TEST_F(ChartTest, OnlyTheFirst32QualifyingSatellitesCount) {
   EXPECT_EQ(chart.satelliteCount(), 32);
   EXPECT_EQ(chart.averageCno(), 30);
   EXPECT_NEAR(window.Sat[31].height(), 833.3, kTenth);
-  EXPECT_EQ(pump.calls, 41);
+  EXPECT_EQ(pump.calls(), 41);
 }
 
 TEST_F(ChartTest, FewerBarsThanBeforeEmptyTheRest) {
@@ -209,12 +209,12 @@ TEST_F(ChartTest, AResetFromInsideAnUpdateLetsTheUpdateGoOn) {
   chart.build();
   update(withCnos({20}));
   // Pump 2 runs after the second block: a device change resets the bars there.
-  pump.calls = 0;
-  pump.actions[2] = [&] {
+  const int callsBefore = pump.calls();
+  pump.runAt(2, [&] {
     EXPECT_EQ(chart.averageCno(), 20);  // the previous message's, not a partial sum
     EXPECT_EQ(chart.satelliteCount(), 1);
     chart.resetBars();
-  };
+  });
   update(withCnos({40, 40, 40, 40}));
   expectEmpty(0);
   expectEmpty(1);
@@ -222,7 +222,7 @@ TEST_F(ChartTest, AResetFromInsideAnUpdateLetsTheUpdateGoOn) {
   EXPECT_EQ(window.Sat[3].top(), 389);
   EXPECT_EQ(chart.satelliteCount(), 4);
   EXPECT_EQ(chart.averageCno(), 40);
-  EXPECT_EQ(pump.calls, 5);
+  EXPECT_EQ(pump.calls() - callsBefore, 5);
 }
 
 TEST_F(ChartTest, EveryBlockOfTheLongestMessageLetsEventsRun) {
@@ -231,7 +231,7 @@ TEST_F(ChartTest, EveryBlockOfTheLongestMessageLetsEventsRun) {
   update(blocks);
   EXPECT_EQ(chart.satelliteCount(), 32);
   EXPECT_EQ(chart.averageCno(), 33);
-  EXPECT_EQ(pump.calls, 256);
+  EXPECT_EQ(pump.calls(), 256);
 }
 
 }  // namespace

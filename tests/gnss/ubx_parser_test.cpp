@@ -88,7 +88,9 @@ struct StreamCase {
 };
 
 // Test listings show the case's name, not its bytes.
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const StreamCase kCases[] = {
     {"NavClock", kClk, "CLK", 0, 0x01, 0x22},
