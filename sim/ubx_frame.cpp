@@ -50,20 +50,18 @@ constexpr std::size_t kBlockAzim = 4;
 constexpr std::size_t kBlockPrRes = 6;
 constexpr std::size_t kBlockFlags = 8;
 
+// The 8-bit Fletcher checksum over class, id, length and payload.
+struct UbxChecksum {
+  std::uint8_t a = 0;
+  std::uint8_t b = 0;
+};
+
 void updateChecksum(UbxChecksum& sum, std::uint8_t byte) {
   sum.a = static_cast<std::uint8_t>(sum.a + byte);
   sum.b = static_cast<std::uint8_t>(sum.b + sum.a);
 }
 
 }  // namespace
-
-UbxChecksum ubxChecksum(std::span<const std::uint8_t> classToPayload) {
-  UbxChecksum sum;
-  for (const std::uint8_t byte : classToPayload) {
-    updateChecksum(sum, byte);
-  }
-  return sum;
-}
 
 void appendUbxFrame(std::vector<std::uint8_t>& out, std::uint8_t cls, std::uint8_t id,
                     std::span<const std::uint8_t> payload) {

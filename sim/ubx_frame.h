@@ -42,14 +42,6 @@ inline constexpr std::uint8_t kGnssGlonass = 6;
 inline constexpr std::uint8_t kNavPvtValidAll = 0x07;  // date, time, fully resolved
 inline constexpr std::uint32_t kNavSatSvUsed = 0x08;
 
-struct UbxChecksum {
-  std::uint8_t a = 0;
-  std::uint8_t b = 0;
-};
-
-// The 8-bit Fletcher checksum over class, id, length and payload.
-UbxChecksum ubxChecksum(std::span<const std::uint8_t> classToPayload);
-
 // A whole frame: B5 62, class, id, little-endian length, payload, CK_A, CK_B.
 std::vector<std::uint8_t> ubxFrame(std::uint8_t cls, std::uint8_t id,
                                    std::span<const std::uint8_t> payload);
