@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "recording_hid.h"
+#include "tests/support/recording_hid.h"
 
 namespace gpsdo::device {
 namespace {
@@ -30,7 +30,7 @@ class FeatureCommandTest : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(FeatureCommandTest, SendsOneZeroFilledReportOfFeatureLength) {
   const auto& c = GetParam();
-  testing::RecordingHid hid;
+  ::gpsdo::testing::RecordingHid hid;
   DeviceLinkState state;
   state.featureReportLength = 64;
   FeatureProtocol protocol(hid, state);
@@ -84,7 +84,7 @@ class ShortFeatureReportTest : public ::testing::TestWithParam<FitCase> {};
 TEST_P(ShortFeatureReportTest, SkipsACommandThatDoesNotFit) {
   const auto& c = GetParam();
   for (std::uint16_t length = 0; length <= c.shortest; ++length) {
-    testing::RecordingHid hid;
+    ::gpsdo::testing::RecordingHid hid;
     DeviceLinkState state;
     state.featureReportLength = length;
     FeatureProtocol protocol(hid, state);
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FeatureProtocolTest, FrequencyTextThatIsNotANumberSendsNothing) {
-  testing::RecordingHid hid;
+  ::gpsdo::testing::RecordingHid hid;
   DeviceLinkState state;
   state.featureReportLength = 64;
   FeatureProtocol protocol(hid, state);
@@ -120,7 +120,7 @@ TEST(FeatureProtocolTest, FrequencyTextThatIsNotANumberSendsNothing) {
 }
 
 TEST(FeatureProtocolTest, ReadsTheSettingsBlockIntoAZeroFilledBufferOfFeatureLength) {
-  testing::RecordingHid hid;
+  ::gpsdo::testing::RecordingHid hid;
   hid.settingsBlock = {0, 1, 0x20};
   DeviceLinkState state;
   FeatureProtocol protocol(hid, state);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "device/feature_protocol.h"
-#include "recording_hid.h"
+#include "tests/support/recording_hid.h"
 
 namespace gpsdo::device {
 namespace {
@@ -23,7 +23,7 @@ class FrequencyEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(FrequencyEncodingTest, SendsFractionThenIntegerWord) {
   const auto& c = GetParam();
-  testing::RecordingHid hid;
+  ::gpsdo::testing::RecordingHid hid;
   DeviceLinkState state;
   state.featureReportLength = 64;
   FeatureProtocol protocol(hid, state);

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "recording_hid.h"
+#include "tests/support/recording_hid.h"
 #include "ui/controls.h"
 
 namespace gpsdo::device {
@@ -47,7 +47,7 @@ class InputReportWalkTest : public ::testing::Test {
     return s;
   }
 
-  testing::RecordingHid hid;
+  ::gpsdo::testing::RecordingHid hid;
   DeviceLinkState state;
   ui::Label status{"Status"};
   CollectingSink sink;
@@ -137,7 +137,7 @@ class StatusByteTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusByteTest, CaptionAndBackgroundFollowBitsTwoAndZero) {
   const auto& c = GetParam();
-  testing::RecordingHid hid;
+  ::gpsdo::testing::RecordingHid hid;
   DeviceLinkState state;
   state.inputReportLength = 64;
   state.inputReportBuffer[1] = c.flags;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, StatusByteTest,
                                            StatusCase{0xFB, " GPS antenna shorted", true}));
 
 TEST(ReadInputReportsTest, AsksFor13000BytesAtTheStartOfTheBuffer) {
-  testing::RecordingHid hid;
+  ::gpsdo::testing::RecordingHid hid;
   DeviceLinkState state;
   state.hidHandle = 3;
   InputReports reports(hid, state);

@@ -4,37 +4,12 @@
 
 #include <vector>
 
+#include "tests/support/recording_hid.h"
+
 namespace gpsdo::gnss {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Keeps every feature report sent; nothing else is needed here.
-class RecordingHid : public platform::HidBackend {
- public:
-  std::vector<std::string> listInterfaces() override { return {}; }
-  platform::HidHandle open(const std::string&, platform::HidOpenMode) override {
-    return platform::kInvalidHidHandle;
-  }
-  void close(platform::HidHandle) override {}
-  bool getAttributes(platform::HidHandle, platform::HidAttributes&) override { return false; }
-  bool getString(platform::HidHandle, platform::HidStringKind, std::span<std::uint8_t>) override {
-    return false;
-  }
-  bool getReportLengths(platform::HidHandle, platform::HidReportLengths&) override { return false; }
-  bool setFeature(platform::HidHandle handle, std::span<const std::uint8_t> report) override {
-    handles.push_back(handle);
-    reports.emplace_back(report.begin(), report.end());
-    return true;
-  }
-  bool getFeature(platform::HidHandle, std::span<std::uint8_t>) override { return false; }
-  bool readInput(platform::HidHandle, std::span<std::uint8_t>, std::size_t&) override {
-    return false;
-  }
-
-  std::vector<platform::HidHandle> handles;
-  std::vector<Bytes> reports;
-};
 
 class MessageRateTest : public ::testing::Test {
  protected:
@@ -47,17 +22,17 @@ class MessageRateTest : public ::testing::Test {
   // Bytes 1 to 13 of a report: command, class, ID, length, CFG-MSG payload.
   static Bytes command(const Bytes& report) { return {report.begin() + 1, report.begin() + 14}; }
 
-  RecordingHid hid;
+  ::gpsdo::testing::RecordingHid hid;
   device::DeviceLinkState state;
   device::FeatureProtocol protocol{hid, state};
 };
 
 TEST_F(MessageRateTest, SendsCfgMsgThroughPassUbx) {
   setMessageRate(protocol, state, 0x01, 0x07, 10);
-  ASSERT_EQ(hid.reports.size(), 1u);
-  const Bytes& report = hid.reports[0];
+  ASSERT_EQ(hid.featureReports.size(), 1u);
+  const Bytes& report = hid.featureReports[0];
   EXPECT_EQ(report.size(), 64u);
-  EXPECT_EQ(hid.handles[0], 7);
+  EXPECT_EQ(hid.featureHandles[0], 7);
   EXPECT_EQ(command(report),
             (Bytes{0x08, 0x06, 0x01, 0x08, 0x00, 0x01, 0x07, 0x0A, 0, 0, 0, 0, 0}));
   EXPECT_EQ(report[0], 0);
@@ -71,15 +46,15 @@ TEST_F(MessageRateTest, IsGatedOnAnOpenDeviceWithLoadedSettings) {
     setMessageRate(protocol, state, 0x01, 0x07, 10);
     subscribeNavigationMessages(protocol, state, 0);
   }
-  EXPECT_TRUE(hid.reports.empty());
+  EXPECT_TRUE(hid.featureReports.empty());
 }
 
 TEST_F(MessageRateTest, SubscribesSatClockPvtInThisOrder) {
   subscribeNavigationMessages(protocol, state, 0);
-  ASSERT_EQ(hid.reports.size(), 3u);
+  ASSERT_EQ(hid.featureReports.size(), 3u);
   const std::uint8_t ids[] = {0x35, 0x22, 0x07};
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(command(hid.reports[i]),
+    EXPECT_EQ(command(hid.featureReports[i]),
               (Bytes{0x08, 0x06, 0x01, 0x08, 0x00, 0x01, ids[i], 0, 0, 0, 0, 0, 0}));
   }
 }

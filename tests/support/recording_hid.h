@@ -1,6 +1,6 @@
 #pragma once
-// A minimal backend for the protocol and walk tests: records what is sent and
-// answers Get Feature and input reads from canned bytes.
+// A minimal backend for the protocol, subscription and walk tests: records
+// what is sent and answers Get Feature and input reads from canned bytes.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,11 +10,12 @@
 
 #include "platform/hid_backend.h"
 
-namespace gpsdo::device::testing {
+namespace gpsdo::testing {
 
 class RecordingHid : public platform::HidBackend {
  public:
   std::vector<std::vector<std::uint8_t>> featureReports;
+  std::vector<platform::HidHandle> featureHandles;  // the handle of each report
   std::vector<std::uint8_t> settingsBlock;
   int getFeatureCalls = 0;
   int readCalls = 0;
@@ -33,7 +34,8 @@ class RecordingHid : public platform::HidBackend {
   }
   bool getReportLengths(platform::HidHandle, platform::HidReportLengths&) override { return false; }
 
-  bool setFeature(platform::HidHandle, std::span<const std::uint8_t> report) override {
+  bool setFeature(platform::HidHandle handle, std::span<const std::uint8_t> report) override {
+    featureHandles.push_back(handle);
     featureReports.emplace_back(report.begin(), report.end());
     return true;
   }
@@ -52,4 +54,4 @@ class RecordingHid : public platform::HidBackend {
   }
 };
 
-}  // namespace gpsdo::device::testing
+}  // namespace gpsdo::testing
