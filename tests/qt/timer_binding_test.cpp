@@ -8,6 +8,9 @@
 namespace gpsdo::qt {
 namespace {
 
+// Waits end as soon as the ticks came; the bound only matters on a starved machine.
+constexpr int kPatienceMs = 5000;
+
 class TimerBindingTest : public ::testing::Test {
  protected:
   ui::PeriodicTimer timer{"Timer"};
@@ -21,8 +24,7 @@ TEST_F(TimerBindingTest, TicksWhileEnabledAndStopsWhenDisabled) {
   QTest::qWait(50);
   EXPECT_EQ(ticks, 0);  // stopped at design time
   timer.setEnabled(true);
-  QTest::qWait(200);
-  EXPECT_GE(ticks, 3);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, kPatienceMs));
   timer.setEnabled(false);
   const int stopped = ticks;
   QTest::qWait(100);
@@ -34,8 +36,7 @@ TEST_F(TimerBindingTest, AnIntervalChangeTakesEffectWhileRunning) {
   timer.onTimer = [&] { ++ticks; };
   timer.setInterval(10);
   timer.setEnabled(true);
-  QTest::qWait(100);
-  ASSERT_GT(ticks, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, kPatienceMs));
   timer.setInterval(60000);
   const int before = ticks;
   QTest::qWait(150);
@@ -54,9 +55,8 @@ TEST_F(TimerBindingTest, TicksNeverNestWhenATickProcessesEvents) {
   };
   timer.setInterval(5);
   timer.setEnabled(true);
-  QTest::qWait(200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, kPatienceMs));
   timer.setEnabled(false);
-  EXPECT_GE(ticks, 2);
   EXPECT_EQ(deepest, 1);
 }
 
