@@ -16,9 +16,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kAppearTimeout{5000};
+constexpr milliseconds kAppearTimeout{10000};  // generous: the VM is emulated
 constexpr milliseconds kPollInterval{50};
-constexpr milliseconds kStreamTimeout{5000};
+constexpr milliseconds kStreamTimeout{10000};
 constexpr milliseconds kUnplugTimeout{3000};
 constexpr milliseconds kStall{3000};
 constexpr std::uint8_t kEveryNavigationSolution = 1;
