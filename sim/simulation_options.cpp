@@ -66,18 +66,18 @@ bool parseLength(std::string_view flag, std::string_view prefix, std::uint16_t& 
   return flag.substr(0, prefix.size()) == prefix && parseNumber(flag.substr(prefix.size()), length);
 }
 
-bool applyFlag(std::string_view flag, SimulatedDeviceSpec& spec) {
+bool applyFlag(std::string_view flag, SimulatedDeviceSpec& deviceSpec) {
   if (flag == "shorted") {
-    spec.statusByte = kStatusAntennaShorted;
+    deviceSpec.statusByte = kStatusAntennaShorted;
   } else if (flag == "nosignal") {
-    spec.statusByte = kStatusNoSignal;
+    deviceSpec.statusByte = kStatusNoSignal;
   } else if (flag == "short-block") {
-    spec.blockFormat = kShortBlockFormat;
+    deviceSpec.blockFormat = kShortBlockFormat;
   } else if (flag == "garbage") {
-    spec.garbageBytesPerEpoch = kGarbageBytesPerEpoch;
+    deviceSpec.garbageBytesPerEpoch = kGarbageBytesPerEpoch;
   } else {
-    return parseLength(flag, kInputPrefix, spec.identity.inputReportLength) ||
-           parseLength(flag, kFeaturePrefix, spec.identity.featureReportLength);
+    return parseLength(flag, kInputPrefix, deviceSpec.identity.inputReportLength) ||
+           parseLength(flag, kFeaturePrefix, deviceSpec.identity.featureReportLength);
   }
   return true;
 }
@@ -89,32 +89,32 @@ std::string defaultSerial(std::size_t index) {
 }
 
 SimulatedDeviceSpec defaultSpec(std::size_t index) {
-  SimulatedDeviceSpec spec;
-  spec.identity.path = "sim:" + std::to_string(index);
-  spec.identity.vendorId = build::kVendorId;
-  spec.identity.productId = build::kDualOutputProductId;
-  spec.identity.releaseNumber = kDefaultRelease;
-  spec.identity.serialNumber = defaultSerial(index);
-  return spec;
+  SimulatedDeviceSpec deviceSpec;
+  deviceSpec.identity.path = "sim:" + std::to_string(index);
+  deviceSpec.identity.vendorId = build::kVendorId;
+  deviceSpec.identity.productId = build::kDualOutputProductId;
+  deviceSpec.identity.releaseNumber = kDefaultRelease;
+  deviceSpec.identity.serialNumber = defaultSerial(index);
+  return deviceSpec;
 }
 
 std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
-bool parseDevice(std::string_view text, std::size_t index, SimulatedDeviceSpec& spec,
+bool parseDevice(std::string_view text, std::size_t index, SimulatedDeviceSpec& deviceSpec,
                  std::string& error) {
   const std::string where = "device " + std::to_string(index + 1) + " (" + quoted(text) + "): ";
   const std::vector<std::string_view> fields = split(text, ':');
-  spec = defaultSpec(index);
+  deviceSpec = defaultSpec(index);
   if (fields[0] == "single") {
-    spec.identity.productId = build::kSingleOutputProductId;
+    deviceSpec.identity.productId = build::kSingleOutputProductId;
   } else if (fields[0] != "dual") {
     error = where + "unknown model " + quoted(fields[0]) + "; expected dual or single";
     return false;
   }
   if (fields.size() > 1 && !fields[1].empty() &&
-      !parseFirmware(fields[1], spec.identity.releaseNumber)) {
+      !parseFirmware(fields[1], deviceSpec.identity.releaseNumber)) {
     error = where + "bad firmware " + quoted(fields[1]) +
             "; expected MAJOR.MINOR as the window shows it, e.g. 1.09 or 1.0A";
     return false;
@@ -125,10 +125,10 @@ bool parseDevice(std::string_view text, std::size_t index, SimulatedDeviceSpec& 
               "; expected 1 to 50 printable characters";
       return false;
     }
-    spec.identity.serialNumber = std::string(fields[2]);
+    deviceSpec.identity.serialNumber = std::string(fields[2]);
   }
   for (std::size_t i = 3; i < fields.size(); ++i) {
-    if (!applyFlag(fields[i], spec)) {
+    if (!applyFlag(fields[i], deviceSpec)) {
       error = where + "unknown flag " + quoted(fields[i]) +
               "; expected shorted, nosignal, short-block, garbage, input=N or feature=N";
       return false;
@@ -158,16 +158,16 @@ bool parseSimulateOption(std::string_view value, std::vector<SimulatedDeviceSpec
   return true;
 }
 
-void applySimulatedDeviceSpec(SimulatedDevice& device, const SimulatedDeviceSpec& spec) {
-  device.statusByte = spec.statusByte;
-  device.settings.blockFormat = spec.blockFormat;
-  device.faults.garbageBytesPerEpoch = spec.garbageBytesPerEpoch;
+void applySimulatedDeviceSpec(SimulatedDevice& device, const SimulatedDeviceSpec& deviceSpec) {
+  device.statusByte = deviceSpec.statusByte;
+  device.settings.blockFormat = deviceSpec.blockFormat;
+  device.faults.garbageBytesPerEpoch = deviceSpec.garbageBytesPerEpoch;
 }
 
 void addSimulatedDevices(SimulatedBackend& backend,
                          const std::vector<SimulatedDeviceSpec>& devices) {
-  for (const SimulatedDeviceSpec& spec : devices) {
-    applySimulatedDeviceSpec(backend.addDevice(spec.identity), spec);
+  for (const SimulatedDeviceSpec& deviceSpec : devices) {
+    applySimulatedDeviceSpec(backend.addDevice(deviceSpec.identity), deviceSpec);
   }
 }
 

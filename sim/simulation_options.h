@@ -37,9 +37,9 @@ struct SimulatedDeviceSpec {
 bool parseSimulateOption(std::string_view value, std::vector<SimulatedDeviceSpec>& devices,
                          std::string& error);
 
-// Puts one device into the initial state of its spec (the uhid face owns its
+// Puts one device into the initial state its description asks for (the uhid face owns its
 // devices without a backend).
-void applySimulatedDeviceSpec(SimulatedDevice& device, const SimulatedDeviceSpec& spec);
+void applySimulatedDeviceSpec(SimulatedDevice& device, const SimulatedDeviceSpec& deviceSpec);
 
 // Plugs the devices into the backend in their initial state.
 void addSimulatedDevices(SimulatedBackend& backend,

@@ -110,13 +110,14 @@ int runMain(int argc, char** argv) {
   const int signalFd = blockSignals();
   if (signalFd < 0) return 1;
   std::vector<Face> faces;
-  for (const SimulatedDeviceSpec& spec : options.devices) {
-    auto device = std::make_unique<SimulatedDevice>(spec.identity);
-    applySimulatedDeviceSpec(*device, spec);
+  for (const SimulatedDeviceSpec& deviceSpec : options.devices) {
+    auto device = std::make_unique<SimulatedDevice>(deviceSpec.identity);
+    applySimulatedDeviceSpec(*device, deviceSpec);
     auto uhid = std::make_unique<UhidDevice>(*device, log, options.fault);
     if (!uhid->plug()) return 1;
-    std::printf("gpsdo-uhid-sim: %s %04X:%04X plugged in\n", spec.identity.serialNumber.c_str(),
-                spec.identity.vendorId, spec.identity.productId);
+    std::printf("gpsdo-uhid-sim: %s %04X:%04X plugged in\n",
+                deviceSpec.identity.serialNumber.c_str(), deviceSpec.identity.vendorId,
+                deviceSpec.identity.productId);
     faces.push_back({std::move(device), std::move(uhid)});
   }
   std::fflush(stdout);

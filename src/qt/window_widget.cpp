@@ -25,15 +25,15 @@ constexpr int kExposeWaitMs = 500;
 
 // Members 1 and up of a control array take member 0's design.
 const ui::ControlSpec* designOf(const std::string& name) {
-  if (const ui::ControlSpec* spec = ui::findControlSpec(name)) return spec;
+  if (const ui::ControlSpec* design = ui::findControlSpec(name)) return design;
   const std::size_t bracket = name.find('(');
   if (bracket == std::string::npos) return nullptr;
   return ui::findControlSpec(name.substr(0, bracket) + "(0)");
 }
 
 bool inChart(const ui::Control& control) {
-  const ui::ControlSpec* spec = designOf(control.name());
-  return spec != nullptr && spec->container == kChartContainer;
+  const ui::ControlSpec* design = designOf(control.name());
+  return design != nullptr && design->container == kChartContainer;
 }
 
 QIcon makeWindowIcon() {
@@ -50,11 +50,11 @@ WindowWidget::WindowWidget(ui::MainWindow& model)
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       model_(model) {
-  const ui::WindowSpec& spec = ui::windowSpec();
+  const ui::WindowSpec& design = ui::windowSpec();
   setWindowTitle(QString::fromStdString(model_.caption));
   setWindowIcon(makeWindowIcon());
-  setFont(toQFont(spec.font));
-  setFixedSize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
+  setFont(toQFont(design.font));
+  setFixedSize(twipsToPixels(design.clientWidth), twipsToPixels(design.clientHeight));
   build();
   setTabOrder();
   focusConnection_ = connect(qApp, &QApplication::focusChanged, this,

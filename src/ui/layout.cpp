@@ -49,11 +49,12 @@ std::vector<ControlSpec> makeSpecs() {
   serialLabel.caption = "S/N";
   ControlSpec serNo{"SerNo", K::ComboBox, "", {1815, 935, 2700, 360}, 2};
   serNo.enabled = false;
-  ControlSpec dynmodel{"dynmodel", K::ComboBox, "", {1815, 7500, 2000, 360}, 37,
-                       "Satellite receiver dynamic model"};
+  ControlSpec dynmodel{
+      "dynmodel", K::ComboBox, "", {1815, 7500, 2000, 360}, 37, "Satellite receiver dynamic model"};
   dynmodel.enabled = false;
-  ControlSpec picSat{"PicSat", K::PictureBox, "", {200, 5775, 5580, 1500}, 0,
-                     "Satellite signal to noise ratio, dB"};
+  ControlSpec picSat{"PicSat", K::PictureBox,
+                     "",       {200, 5775, 5580, 1500},
+                     0,        "Satellite signal to noise ratio, dB"};
   picSat.backColour = kButtonFace;
   ControlSpec sat{"Sat(0)", K::Shape, "", {120, 120, 270, 690}, -1, {}, "PicSat"};
   sat.backColour = Colour::fixed(128, 128, 128);  // fill
@@ -91,16 +92,17 @@ std::vector<ControlSpec> makeSpecs() {
       {"FindFreq", K::Button, "Set", {3650, 3120, 1000, 480}, 18},
       checkBox("PPS", "1PPS", {4800, 2940, 990, 270}, 27, kPpsTip, false),
       checkBox("NMEA", "NMEA", {4800, 3255, 990, 270}, 39, kPpsTip, false),
-      checkBox("Out1power", "Low power", {4800, 3570, 1400, 270}, 30,
-               "Reduce OUT1 power to +1dBm", false),
+      checkBox("Out1power", "Low power", {4800, 3570, 1400, 270}, 30, "Reduce OUT1 power to +1dBm",
+               false),
       {"Label9", K::Label, "OUT2", {195, 4215, 600, 270}, 29},
       frequencyBox("Out2Freq", {900, 4095, 2300, 480}, 24),
       {"Label7", K::Label, "Hz", {3300, 4215, 390, 270}, 25},
       {"FindFreq2", K::Button, "Set", {3650, 4095, 1000, 480}, 23},
-      checkBox("Out2power", "Low power", {4800, 4200, 1400, 270}, 31,
-               "Reduce OUT2 power to +1dBm", false),
+      checkBox("Out2power", "Low power", {4800, 4200, 1400, 270}, 31, "Reduce OUT2 power to +1dBm",
+               false),
       [] {
-        ControlSpec s = checkBox("OUT1EN", "Outputs enabled", {200, 4755, 1935, 270}, 14, {}, false);
+        ControlSpec s =
+            checkBox("OUT1EN", "Outputs enabled", {200, 4755, 1935, 270}, 14, {}, false);
         s.value = 1;
         return s;
       }(),
@@ -117,11 +119,15 @@ std::vector<ControlSpec> makeSpecs() {
                true),
       checkBox("GNSS_BeiDou", "BeiDou", {5940, 6720, 1500, 240}, 33, "BeiDou satellite system",
                true),
-      checkBox("GNSS_GLONASS", "GLONASS", {5940, 7035, 1500, 240}, 32,
-               "GLONASS satellite system", true),
+      checkBox("GNSS_GLONASS", "GLONASS", {5940, 7035, 1500, 240}, 32, "GLONASS satellite system",
+               true),
       {"dynmodel_label", K::Label, "Dynamic model", {195, 7560, 1500, 270}, 38},
       dynmodel,
-      {"Diagnostics", K::Button, "Diagnostics", {200, 8115, 2000, 420}, 15,
+      {"Diagnostics",
+       K::Button,
+       "Diagnostics",
+       {200, 8115, 2000, 420},
+       15,
        "Show diagnostics and blink front lights"},
       {"Factory", K::Button, "Factory reset", {2500, 8115, 2000, 420}, 16},
       [] {
@@ -136,9 +142,9 @@ std::vector<ControlSpec> makeSpecs() {
 }  // namespace
 
 const WindowSpec& windowSpec() {
-  static const WindowSpec spec{"QZT-5820/QZT-5825 GPSDO Locked Clock Source", 7500, 9000,
-                               Font{"Microsoft Sans Serif", 9.75}, 15};
-  return spec;
+  static const WindowSpec design{"QZT-5820/QZT-5825 GPSDO Locked Clock Source", 7500, 9000,
+                                 Font{"Microsoft Sans Serif", 9.75}, 15};
+  return design;
 }
 
 std::span<const ControlSpec> controlSpecs() {
@@ -147,8 +153,8 @@ std::span<const ControlSpec> controlSpecs() {
 }
 
 const ControlSpec* findControlSpec(std::string_view name) {
-  for (const ControlSpec& spec : controlSpecs()) {
-    if (spec.name == name) return &spec;
+  for (const ControlSpec& design : controlSpecs()) {
+    if (design.name == name) return &design;
   }
   return nullptr;
 }

@@ -11,7 +11,8 @@ template <typename T, std::size_t N>
 std::array<T, N> makeArray(std::string_view base) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<T, N>{T(std::string(base) + "(" + std::to_string(I) + ")")...};
-  }(std::make_index_sequence<N>{});
+  }
+  (std::make_index_sequence<N>{});
 }
 
 void applyCommon(Control& c, const ControlSpec& s) {
@@ -87,12 +88,11 @@ MainWindow::MainWindow()
       CNoLine(makeArray<Line, 5>("CNoLine")),
       CNoLbl(makeArray<Label, 5>("CNoLbl")) {
   caption = std::string(windowSpec().caption);
-  controls_ = {&Label5,    &lblProduct, &Label4,      &lblManuf, &Label3,    &SerNo,
-               &lblSerialNumber, &Label2, &lblVersion, &Label13,  &UTC,       &Label12,
-               &GPSposition, &Label6,   &Status,      &Image1,   &Label8,    &Out1Freq,
-               &Label1,    &FindFreq,   &PPS,         &NMEA,     &Out1power, &Label9,
-               &Out2Freq,  &Label7,     &FindFreq2,   &Out2power, &OUT1EN,   &FLL,
-               &PicSat};
+  controls_ = {&Label5, &lblProduct, &Label4,  &lblManuf, &Label3,  &SerNo,       &lblSerialNumber,
+               &Label2, &lblVersion, &Label13, &UTC,      &Label12, &GPSposition, &Label6,
+               &Status, &Image1,     &Label8,  &Out1Freq, &Label1,  &FindFreq,    &PPS,
+               &NMEA,   &Out1power,  &Label9,  &Out2Freq, &Label7,  &FindFreq2,   &Out2power,
+               &OUT1EN, &FLL,        &PicSat};
   for (auto& s : Sat) controls_.push_back(&s);
   controls_.push_back(&Sat_average);
   for (auto& l : CNoLine) controls_.push_back(&l);
@@ -105,9 +105,9 @@ MainWindow::MainWindow()
 
   for (Control* c : controls_) {
     c->setFocusScope(&focus);
-    if (const ControlSpec* spec = findControlSpec(c->name())) {
-      applyCommon(*c, *spec);
-      applySpecific(*c, *spec);
+    if (const ControlSpec* design = findControlSpec(c->name())) {
+      applyCommon(*c, *design);
+      applySpecific(*c, *design);
     }
   }
   // Members 1 and up of the control arrays exist only once the chart is built.

@@ -31,19 +31,19 @@ TEST_F(WindowLayoutTest, FixedClientAreaAndCaption) {
 }
 
 TEST_F(WindowLayoutTest, EveryWindowControlHasItsWidgetAtItsPlace) {
-  for (const ui::ControlSpec& spec : ui::controlSpecs()) {
-    if (spec.container != "frmMain" || spec.kind == ui::ControlKind::Timer) continue;
-    const QWidget* widget = window->widget(spec.name);
-    ASSERT_NE(widget, nullptr) << spec.name;
+  for (const ui::ControlSpec& design : ui::controlSpecs()) {
+    if (design.container != "frmMain" || design.kind == ui::ControlKind::Timer) continue;
+    const QWidget* widget = window->widget(design.name);
+    ASSERT_NE(widget, nullptr) << design.name;
     const QRect g = widget->geometry();
     // Within half a pixel of twips / 15 on every edge.
-    EXPECT_NEAR(g.left(), spec.geometry.left / 15, 0.5) << spec.name;
-    EXPECT_NEAR(g.top(), spec.geometry.top / 15, 0.5) << spec.name;
-    EXPECT_NEAR(g.left() + g.width(), (spec.geometry.left + spec.geometry.width) / 15, 0.5)
-        << spec.name;
-    EXPECT_NEAR(g.top() + g.height(), (spec.geometry.top + spec.geometry.height) / 15, 0.5)
-        << spec.name;
-    EXPECT_EQ(widget->toolTip().toStdString(), spec.toolTip) << spec.name;
+    EXPECT_NEAR(g.left(), design.geometry.left / 15, 0.5) << design.name;
+    EXPECT_NEAR(g.top(), design.geometry.top / 15, 0.5) << design.name;
+    EXPECT_NEAR(g.left() + g.width(), (design.geometry.left + design.geometry.width) / 15, 0.5)
+        << design.name;
+    EXPECT_NEAR(g.top() + g.height(), (design.geometry.top + design.geometry.height) / 15, 0.5)
+        << design.name;
+    EXPECT_EQ(widget->toolTip().toStdString(), design.toolTip) << design.name;
   }
 }
 
@@ -79,10 +79,10 @@ TEST_F(WindowLayoutTest, FontsFollowTheDesign) {
 
 TEST_F(WindowLayoutTest, TabOrderFollowsTabIndexOverFocusableControls) {
   std::vector<std::pair<int, QWidget*>> expected;
-  for (const ui::ControlSpec& spec : ui::controlSpecs()) {
-    QWidget* widget = window->widget(spec.name);
-    if (widget != nullptr && spec.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus) {
-      expected.emplace_back(spec.tabIndex, widget);
+  for (const ui::ControlSpec& design : ui::controlSpecs()) {
+    QWidget* widget = window->widget(design.name);
+    if (widget != nullptr && design.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus) {
+      expected.emplace_back(design.tabIndex, widget);
     }
   }
   std::sort(expected.begin(), expected.end());

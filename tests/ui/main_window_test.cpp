@@ -9,10 +9,10 @@ namespace {
 
 TEST(MainWindowTest, EveryLayoutRowNamesAControl) {
   MainWindow window;
-  for (const ControlSpec& spec : controlSpecs()) {
-    Control* control = window.find(spec.name);
-    ASSERT_NE(control, nullptr) << spec.name;
-    EXPECT_EQ(control->kind(), spec.kind) << spec.name;
+  for (const ControlSpec& design : controlSpecs()) {
+    Control* control = window.find(design.name);
+    ASSERT_NE(control, nullptr) << design.name;
+    EXPECT_EQ(control->kind(), design.kind) << design.name;
   }
 }
 
@@ -25,12 +25,11 @@ TEST(MainWindowTest, DesignTimeState) {
   EXPECT_EQ(window.Out2Freq.text(), "1000000000");
   EXPECT_EQ(window.Out1Freq.maxLength(), 15);
   EXPECT_EQ(window.OUT1EN.value(), 1);
-  for (const Control* c : {static_cast<Control*>(&window.PPS), static_cast<Control*>(&window.NMEA),
-                           static_cast<Control*>(&window.FLL), static_cast<Control*>(&window.OUT1EN),
-                           static_cast<Control*>(&window.Out1power),
-                           static_cast<Control*>(&window.Out2power),
-                           static_cast<Control*>(&window.SerNo),
-                           static_cast<Control*>(&window.dynmodel)}) {
+  for (const Control* c :
+       {static_cast<Control*>(&window.PPS), static_cast<Control*>(&window.NMEA),
+        static_cast<Control*>(&window.FLL), static_cast<Control*>(&window.OUT1EN),
+        static_cast<Control*>(&window.Out1power), static_cast<Control*>(&window.Out2power),
+        static_cast<Control*>(&window.SerNo), static_cast<Control*>(&window.dynmodel)}) {
     EXPECT_FALSE(c->enabled()) << c->name();
   }
   EXPECT_TRUE(window.GNSS_GPS.enabled());

@@ -81,23 +81,23 @@ StackCheck::StackCheck(const CheckOptions& options, CheckReport& report)
       link_(hid_, state_, device::buildSupportedDevices()),
       protocol_(hid_, state_),
       input_(hid_, state_) {
-  for (const sim::SimulatedDeviceSpec& spec : options.devices) {
-    auto reference = std::make_unique<sim::SimulatedDevice>(spec.identity);
-    sim::applySimulatedDeviceSpec(*reference, spec);
-    references_.emplace(spec.identity.serialNumber, std::move(reference));
+  for (const sim::SimulatedDeviceSpec& deviceSpec : options.devices) {
+    auto reference = std::make_unique<sim::SimulatedDevice>(deviceSpec.identity);
+    sim::applySimulatedDeviceSpec(*reference, deviceSpec);
+    references_.emplace(deviceSpec.identity.serialNumber, std::move(reference));
   }
 }
 
 void StackCheck::run() {
   if (!discover(options_.devices.size(), "discovery lists every simulated device")) return;
-  for (const sim::SimulatedDeviceSpec& spec : options_.devices) {
-    if (!openDevice(spec)) continue;
-    sim::SimulatedDevice& reference = *references_.at(spec.identity.serialNumber);
-    checkIdentity(spec);
-    checkSettingsBlock(spec.identity.serialNumber + " settings block", reference);
-    checkCommands(spec, reference);
-    checkInputStream(spec, spec.identity.serialNumber + " input stream");
-    if (&spec == &options_.devices.front()) noteStalledReader();
+  for (const sim::SimulatedDeviceSpec& deviceSpec : options_.devices) {
+    if (!openDevice(deviceSpec)) continue;
+    sim::SimulatedDevice& reference = *references_.at(deviceSpec.identity.serialNumber);
+    checkIdentity(deviceSpec);
+    checkSettingsBlock(deviceSpec.identity.serialNumber + " settings block", reference);
+    checkCommands(deviceSpec, reference);
+    checkInputStream(deviceSpec, deviceSpec.identity.serialNumber + " input stream");
+    if (&deviceSpec == &options_.devices.front()) noteStalledReader();
     closeLink();
   }
   if (options_.simPid == 0) {
@@ -117,15 +117,16 @@ bool StackCheck::discover(std::size_t count, const std::string& name) {
       },
       kAppearTimeout);
   std::vector<std::string> expected;
-  for (const auto& spec : options_.devices) expected.push_back(spec.identity.serialNumber);
+  for (const auto& deviceSpec : options_.devices)
+    expected.push_back(deviceSpec.identity.serialNumber);
   const std::vector<std::string> listed = serNo_.entries();
   return report_.check(name, sorted(listed) == sorted(expected),
                        "listed " + joined(listed) + " after " + std::to_string(elapsedMs(started)) +
                            " ms, expected " + joined(expected));
 }
 
-bool StackCheck::openDevice(const sim::SimulatedDeviceSpec& spec) {
-  const std::string& serial = spec.identity.serialNumber;
+bool StackCheck::openDevice(const sim::SimulatedDeviceSpec& deviceSpec) {
+  const std::string& serial = deviceSpec.identity.serialNumber;
   const auto& entries = serNo_.entries();
   const auto at = std::find(entries.begin(), entries.end(), serial);
   if (at != entries.end()) serNo_.setSelectedIndex(static_cast<int>(at - entries.begin()));
@@ -140,8 +141,8 @@ void StackCheck::closeLink() {
   state_.settingsLoaded = false;
 }
 
-void StackCheck::checkIdentity(const sim::SimulatedDeviceSpec& spec) {
-  const sim::DeviceIdentity& id = spec.identity;
+void StackCheck::checkIdentity(const sim::SimulatedDeviceSpec& deviceSpec) {
+  const sim::DeviceIdentity& id = deviceSpec.identity;
   report_.check(id.serialNumber + " vendor and product ID",
                 state_.vendorId == id.vendorId && state_.productId == id.productId);
   report_.check(id.serialNumber + " report lengths from the kernel's descriptor",
@@ -175,9 +176,9 @@ void StackCheck::checkSettingsBlock(const std::string& name,
                 "read " + hex(block) + (block == expected ? "" : ", expected " + hex(expected)));
 }
 
-void StackCheck::checkCommands(const sim::SimulatedDeviceSpec& spec,
+void StackCheck::checkCommands(const sim::SimulatedDeviceSpec& deviceSpec,
                                sim::SimulatedDevice& reference) {
-  const std::string& serial = spec.identity.serialNumber;
+  const std::string& serial = deviceSpec.identity.serialNumber;
   const std::size_t loggedBefore = loggedReports(options_.logPath, serial).size();
   hid_.sent.clear();
   sendEveryCommand(protocol_);
@@ -199,7 +200,8 @@ void StackCheck::checkCommands(const sim::SimulatedDeviceSpec& spec,
   checkSettingsBlock(serial + " settings block after the commands", reference);
 }
 
-void StackCheck::checkInputStream(const sim::SimulatedDeviceSpec& spec, const std::string& name) {
+void StackCheck::checkInputStream(const sim::SimulatedDeviceSpec& deviceSpec,
+                                  const std::string& name) {
   state_.settingsLoaded = true;
   gnss::setMessageRate(protocol_, state_, gnss::kUbxClassNav, gnss::kUbxIdNavPvt,
                        kEveryNavigationSolution);
@@ -220,13 +222,13 @@ void StackCheck::checkInputStream(const sim::SimulatedDeviceSpec& spec, const st
   report_.check(name + " carries NAV-PVT", !readFailed && capture_.navPvtCount > 0,
                 std::to_string(bytes) + " bytes in " + std::to_string(elapsedMs(started)) + " ms" +
                     (readFailed ? ", then a read failed" : ""));
-  if (spec.statusByte == sim::kStatusSignalOk) {
+  if (deviceSpec.statusByte == sim::kStatusSignalOk) {
     report_.check(name + " position",
                   capture_.latitude == sim::kSimulatedLatitude &&
                       capture_.longitude == sim::kSimulatedLongitude,
                   std::to_string(capture_.latitude) + ", " + std::to_string(capture_.longitude));
   }
-  const std::string expected = device::statusDisplayFor(spec.statusByte).caption;
+  const std::string expected = device::statusDisplayFor(deviceSpec.statusByte).caption;
   report_.check(name + " status", status_.caption() == expected, "\"" + status_.caption() + "\"");
 }
 
@@ -246,8 +248,8 @@ void StackCheck::noteStalledReader() {
   gnss::setMessageRate(protocol_, state_, gnss::kUbxClassNav, gnss::kUbxIdNavSat, kOff);
 }
 
-void StackCheck::checkUnplug(const sim::SimulatedDeviceSpec& spec) {
-  if (!openDevice(spec)) return;
+void StackCheck::checkUnplug(const sim::SimulatedDeviceSpec& deviceSpec) {
+  if (!openDevice(deviceSpec)) return;
   std::size_t before = 0;
   if (!report_.check("a read succeeds before unplugging", input_.readInputReports(before))) return;
   toggleSimulatedPlug();
@@ -271,13 +273,13 @@ void StackCheck::checkUnplug(const sim::SimulatedDeviceSpec& spec) {
                 joined(serNo_.entries()));
 }
 
-void StackCheck::checkReplug(const sim::SimulatedDeviceSpec& spec) {
+void StackCheck::checkReplug(const sim::SimulatedDeviceSpec& deviceSpec) {
   toggleSimulatedPlug();
   if (!discover(options_.devices.size(), "a scan finds the devices plugged back in")) return;
-  if (!openDevice(spec)) return;
-  const std::string& serial = spec.identity.serialNumber;
+  if (!openDevice(deviceSpec)) return;
+  const std::string& serial = deviceSpec.identity.serialNumber;
   checkSettingsBlock(serial + " keeps its settings over the replug", *references_.at(serial));
-  checkInputStream(spec, serial + " input stream after the replug");
+  checkInputStream(deviceSpec, serial + " input stream after the replug");
   closeLink();
 }
 

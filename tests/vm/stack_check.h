@@ -36,15 +36,15 @@ class StackCheck {
 
  private:
   bool discover(std::size_t count, const std::string& name);
-  bool openDevice(const sim::SimulatedDeviceSpec& spec);
+  bool openDevice(const sim::SimulatedDeviceSpec& deviceSpec);
   void closeLink();
-  void checkIdentity(const sim::SimulatedDeviceSpec& spec);
+  void checkIdentity(const sim::SimulatedDeviceSpec& deviceSpec);
   void checkSettingsBlock(const std::string& name, const sim::SimulatedDevice& reference);
-  void checkCommands(const sim::SimulatedDeviceSpec& spec, sim::SimulatedDevice& reference);
-  void checkInputStream(const sim::SimulatedDeviceSpec& spec, const std::string& name);
+  void checkCommands(const sim::SimulatedDeviceSpec& deviceSpec, sim::SimulatedDevice& reference);
+  void checkInputStream(const sim::SimulatedDeviceSpec& deviceSpec, const std::string& name);
   void noteStalledReader();
-  void checkUnplug(const sim::SimulatedDeviceSpec& spec);
-  void checkReplug(const sim::SimulatedDeviceSpec& spec);
+  void checkUnplug(const sim::SimulatedDeviceSpec& deviceSpec);
+  void checkReplug(const sim::SimulatedDeviceSpec& deviceSpec);
   void toggleSimulatedPlug();
 
   const CheckOptions& options_;
