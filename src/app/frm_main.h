@@ -30,8 +30,8 @@ struct Services {
   platform::UrlOpener& urlOpener;
   ui::NumberLocale locale;
   device::SupportedDevices devices;
-  std::string makerSite;   // ends with "/"
-  std::string mapService;  // scheme and host
+  std::string makerSite;                   // ends with "/"
+  std::string mapService;                  // scheme and host
   std::function<std::string()> osVersion;  // the operating-system text of the diagnostics
   std::function<void()> showWindow;        // step "the window is shown" of the load
   double twipsPerPixel = 15;

@@ -2,11 +2,11 @@
 // The state of frmMain, shared by the files that implement its handlers.
 
 #include "app/frm_main.h"
-#include "gnss/navigation_dispatch.h"
 #include "device/device_link.h"
 #include "device/feature_protocol.h"
 #include "device/input_reports.h"
 #include "gnss/navigation.h"
+#include "gnss/navigation_dispatch.h"
 #include "gnss/satellite_chart.h"
 #include "gnss/ubx_parser.h"
 #include "ui/main_window.h"

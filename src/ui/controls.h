@@ -45,7 +45,18 @@ struct Font {
 enum class BorderStyle { None, FixedSingle };
 enum class TextAlignment { Left, Center };
 
-enum class ControlKind { Label, TextBox, CheckBox, ComboBox, Button, PictureBox, Shape, Line, Image, Timer };
+enum class ControlKind {
+  Label,
+  TextBox,
+  CheckBox,
+  ComboBox,
+  Button,
+  PictureBox,
+  Shape,
+  Line,
+  Image,
+  Timer
+};
 
 // What changed, so that a front end updates only that.
 enum class Property {

@@ -12,7 +12,9 @@ struct NumberLocale {
 };
 
 // Nearest whole number, ties to even (the default floating-point rounding mode).
-inline double roundHalfEven(double value) { return std::nearbyint(value); }
+inline double roundHalfEven(double value) {
+  return std::nearbyint(value);
+}
 
 // Display pattern "0", "0.00", "0.000000": that many decimals, rounded.
 std::string formatFixed(double value, int decimals, const NumberLocale& locale);
