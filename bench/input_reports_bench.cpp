@@ -11,7 +11,7 @@
 
 #include "device/input_reports.h"
 #include "platform/hid_backend.h"
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace {
 

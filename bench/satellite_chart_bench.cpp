@@ -8,7 +8,7 @@
 #include "gnss/satellite_chart.h"
 #include "platform/null_services.h"
 #include "sim/ubx_frame.h"
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 
 namespace {
 

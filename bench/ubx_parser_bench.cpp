@@ -14,7 +14,7 @@
 #include "gnss/ubx_parser.h"
 #include "platform/null_services.h"
 #include "sim/ubx_frame.h"
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gnss/satellite_chart.h"
 #include "gnss/ubx_parser.h"
 #include "platform/null_services.h"
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 
 namespace {
 

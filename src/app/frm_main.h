@@ -11,8 +11,8 @@
 #include "device/device_link.h"
 #include "platform/hid_backend.h"
 #include "platform/services.h"
-#include "ui/display_format.h"
-#include "ui/main_window.h"
+#include "ui/model/display_format.h"
+#include "ui/model/main_window.h"
 
 namespace gpsdo::gnss {
 class Navigation;

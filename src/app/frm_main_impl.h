@@ -9,7 +9,7 @@
 #include "gnss/navigation_dispatch.h"
 #include "gnss/satellite_chart.h"
 #include "gnss/ubx_parser.h"
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 #include "ui/window_context.h"
 
 namespace gpsdo::app {

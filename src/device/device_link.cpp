@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "build_config.h"
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::device {
 namespace {

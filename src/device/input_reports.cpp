@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::device {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/display_format.h"
+#include "ui/model/display_format.h"
 
 namespace gpsdo::diag {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "ui/display_format.h"
+#include "ui/model/display_format.h"
 
 namespace gpsdo::gnss {
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "platform/services.h"
-#include "ui/controls.h"
-#include "ui/display_format.h"
+#include "ui/model/controls.h"
+#include "ui/model/display_format.h"
 
 namespace gpsdo::gnss {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gnss/ubx_fields.h"
-#include "ui/display_format.h"
+#include "ui/model/display_format.h"
 
 namespace gpsdo::gnss {
 namespace {

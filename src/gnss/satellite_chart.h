@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/services.h"
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::gnss {
 

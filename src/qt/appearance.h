@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QPalette>
 
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::qt {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::qt {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::qt {
 

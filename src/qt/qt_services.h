@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/services.h"
-#include "ui/display_format.h"
+#include "ui/model/display_format.h"
 
 namespace gpsdo::qt {
 

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::qt {
 

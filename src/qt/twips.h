@@ -5,8 +5,8 @@
 #include <QRect>
 #include <cmath>
 
-#include "ui/controls.h"
-#include "ui/layout.h"
+#include "ui/model/controls.h"
+#include "ui/model/layout.h"
 
 namespace gpsdo::qt {
 

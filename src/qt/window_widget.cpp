@@ -14,7 +14,7 @@
 #include "qt/control_binding.h"
 #include "qt/timer_binding.h"
 #include "qt/twips.h"
-#include "ui/layout.h"
+#include "ui/model/layout.h"
 
 namespace gpsdo::qt {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 
 namespace gpsdo::qt {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The frequency fields' Set buttons, Enter in Out1Freq, and OUT1EN.
 
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 #include "ui/window_context.h"
 
 namespace gpsdo::ui {

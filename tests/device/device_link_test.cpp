@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/simulated_backend.h"
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::device {
 namespace {

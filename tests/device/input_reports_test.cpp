@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/recording_hid.h"
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::device {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gnss_test_support.h"
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 
 namespace gpsdo::gnss {
 namespace {

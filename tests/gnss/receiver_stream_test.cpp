@@ -13,7 +13,7 @@
 #include "gnss_test_support.h"
 #include "sim/simulated_backend.h"
 #include "sim/simulated_receiver.h"
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 
 namespace gpsdo::gnss {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gnss_test_support.h"
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 
 namespace gpsdo::gnss {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "qt/window_widget.h"
-#include "ui/layout.h"
+#include "ui/model/layout.h"
 
 namespace gpsdo::qt {
 namespace {

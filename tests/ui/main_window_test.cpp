@@ -1,8 +1,8 @@
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/layout.h"
+#include "ui/model/layout.h"
 
 namespace gpsdo::ui {
 namespace {

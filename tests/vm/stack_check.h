@@ -19,7 +19,7 @@
 #include "tests/vm/check_report.h"
 #include "tests/vm/feature_recorder.h"
 #include "tests/vm/navigation_capture.h"
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::vmtest {
 

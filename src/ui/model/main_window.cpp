@@ -1,8 +1,8 @@
-#include "ui/main_window.h"
+#include "ui/model/main_window.h"
 
 #include <utility>
 
-#include "ui/layout.h"
+#include "ui/model/layout.h"
 
 namespace gpsdo::ui {
 namespace {

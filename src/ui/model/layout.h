@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::ui {
 

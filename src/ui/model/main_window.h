@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls.h"
+#include "ui/model/controls.h"
 
 namespace gpsdo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/display_format.h"
+#include "ui/model/display_format.h"
 
 #include <cstdio>
 #include <cstdlib>
