@@ -9,6 +9,7 @@
 
 #include "qt/appearance.h"
 #include "qt/chart_widget.h"
+#include "qt/check_box.h"
 #include "qt/clickable_label.h"
 #include "qt/frequency_edit.h"
 #include "qt/twips.h"
@@ -194,7 +195,7 @@ QWidget* bindTextBox(ui::TextBox& textBox, QWidget* parent) {
 }
 
 QWidget* bindCheckBox(ui::CheckBox& checkBox, QWidget* parent) {
-  auto* widget = new QCheckBox(parent);
+  auto* widget = new CheckBox(parent);
   QObject::connect(widget, &QCheckBox::clicked, widget, [widget, &checkBox] {
     checkBox.userClick();
     // The handler may have set the value back; show what the model holds.

@@ -117,15 +117,30 @@ TEST_F(BindingTest, ProgramChangesRaiseTheHandlerOnceAndNeverEcho) {
 TEST_F(BindingTest, UserClickOnACheckBoxGoesThroughTheModel) {
   std::vector<int> seen;
   model.GNSS_GPS.onClick = [&] { seen.push_back(model.GNSS_GPS.value()); };
-  QTest::mouseClick(widget<QCheckBox>("GNSS_GPS"), Qt::LeftButton);
+  auto* box = widget<QCheckBox>("GNSS_GPS");
+  QTest::mouseClick(box, Qt::LeftButton);
   EXPECT_EQ(seen, std::vector<int>{1});
   EXPECT_EQ(model.GNSS_GPS.value(), 1);
 
   // A handler that refuses the change: the box shows the model's value.
   model.GNSS_GPS.onClick = [&] { model.GNSS_GPS.setValue(1); };
-  QTest::mouseClick(widget<QCheckBox>("GNSS_GPS"), Qt::LeftButton);
+  QTest::mouseClick(box, Qt::LeftButton);
   EXPECT_EQ(model.GNSS_GPS.value(), 1);
   EXPECT_TRUE(widget<QCheckBox>("GNSS_GPS")->isChecked());
+}
+
+TEST_F(BindingTest, ACheckBoxTogglesOnAClickAnywhereInItsRectangle) {
+  model.FLL.setEnabled(true);
+  auto* box = widget<QCheckBox>("FLL");
+  const QRect r = box->rect();
+  const QPoint inside[] = {r.topLeft(), r.bottomRight(), QPoint(r.right(), r.center().y()),
+                           r.center()};
+  int expected = 0;
+  for (const QPoint& point : inside) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, point);
+    expected = 1 - expected;
+    EXPECT_EQ(model.FLL.value(), expected) << point.x() << "," << point.y();
+  }
 }
 
 TEST_F(BindingTest, PickingAListEntryReachesTheModel) {
