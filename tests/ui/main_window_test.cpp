@@ -39,6 +39,21 @@ TEST(MainWindowTest, DesignTimeState) {
   EXPECT_EQ(window.PicSat.scaleHeight(), 1440);
 }
 
+TEST(MainWindowTest, ChartMembersTakeTheirFillBorderAndEnds) {
+  MainWindow window;
+  const Colour grey = Colour::fixed(128, 128, 128);
+  EXPECT_EQ(window.Sat[0].fillColour(), grey);
+  EXPECT_EQ(window.Sat[0].borderColour(), grey);
+  EXPECT_EQ(window.Sat[0].geometry(), (Geometry{120, 120, 270, 690}));
+  const Line& line = window.CNoLine[0];
+  EXPECT_EQ(line.colour(), Colour::fixed(224, 224, 224));
+  EXPECT_EQ(line.x1(), 0);
+  EXPECT_EQ(line.y1(), 600);
+  EXPECT_EQ(line.x2(), 3840);
+  EXPECT_EQ(line.y2(), 600);
+  EXPECT_EQ(line.geometry(), Geometry{});
+}
+
 TEST(ControlsTest, CheckBoxRaisesClickOnlyOnChange) {
   CheckBox box("box");
   int clicks = 0;

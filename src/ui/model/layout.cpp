@@ -57,13 +57,14 @@ std::vector<ControlSpec> makeSpecs() {
                      0,        "Satellite signal to noise ratio, dB"};
   picSat.backColour = kButtonFace;
   ControlSpec sat{"Sat(0)", K::Shape, "", {120, 120, 270, 690}, -1, {}, "PicSat"};
-  sat.backColour = Colour::fixed(128, 128, 128);  // fill
-  sat.foreColour = Colour::fixed(128, 128, 128);  // border
+  sat.fillColour = Colour::fixed(128, 128, 128);
+  sat.borderColour = Colour::fixed(128, 128, 128);
   ControlSpec satAverage{"Sat_average", K::Shape, "", {945, 210, 225, 1065}, -1, {}, "PicSat"};
-  satAverage.backColour = Colour::fixed(128, 128, 128);
-  satAverage.foreColour = Colour::fixed(128, 128, 128);
-  ControlSpec cnoLine{"CNoLine(0)", K::Line, "", {0, 600, 3840, 600}, -1, {}, "PicSat"};
-  cnoLine.foreColour = Colour::fixed(224, 224, 224);
+  satAverage.fillColour = Colour::fixed(128, 128, 128);
+  satAverage.borderColour = Colour::fixed(128, 128, 128);
+  ControlSpec cnoLine{"CNoLine(0)", K::Line, "", {}, -1, {}, "PicSat"};
+  cnoLine.ends = {0, 600, 3840, 600};
+  cnoLine.lineColour = Colour::fixed(224, 224, 224);
   ControlSpec cnoLbl{"CNoLbl(0)", K::Label, "20", {3750, 120, 150, 150}, 1, {}, "PicSat"};
   cnoLbl.font = kChartNumberFont;
   cnoLbl.foreColour = Colour::fixed(64, 64, 64);

@@ -19,13 +19,20 @@ struct WindowSpec {
   double twipsPerPixel;  // at 96 dots per inch
 };
 
+// A line's two ends in twips, relative to its container.
+struct LineEnds {
+  double x1 = 0;
+  double y1 = 0;
+  double x2 = 0;
+  double y2 = 0;
+};
+
 struct ControlSpec {
   std::string_view name;  // member 0 of a control array is "Sat(0)", "CNoLine(0)", ...
   ControlKind kind;
   std::string_view caption;  // caption or text at design time
-  // Left, Top, Width, Height in twips; for a line: X1, Y1, X2, Y2.
-  Geometry geometry;
-  int tabIndex = -1;  // -1: none
+  Geometry geometry;         // Left, Top, Width, Height in twips; none for a line
+  int tabIndex = -1;         // -1: none
   std::string_view toolTip = {};
   std::string_view container = "frmMain";
   bool enabled = true;
@@ -34,9 +41,13 @@ struct ControlSpec {
   std::optional<Font> font = {};
   TextAlignment alignment = TextAlignment::Left;
   int maxLength = 0;
-  Colour backColour = {};
-  Colour foreColour = {};
-  bool opaque = true;  // labels
+  Colour backColour = {};    // labels, text boxes, picture boxes
+  Colour foreColour = {};    // labels
+  bool opaque = true;        // labels
+  Colour fillColour = {};    // shapes
+  Colour borderColour = {};  // shapes
+  LineEnds ends = {};        // lines
+  Colour lineColour = {};    // lines
 };
 
 const WindowSpec& windowSpec();

@@ -16,7 +16,7 @@ std::array<T, N> makeArray(std::string_view base) {
 }
 
 void applyCommon(Control& c, const ControlSpec& s) {
-  if (c.kind() != ControlKind::Line) c.setGeometry(s.geometry);
+  c.setGeometry(s.geometry);
   c.setEnabled(s.enabled);
   c.setVisible(s.visible);
   c.setToolTip(std::string(s.toolTip));
@@ -62,14 +62,14 @@ void applySpecific(Control& c, const ControlSpec& s) {
     }
     case ControlKind::Shape: {
       auto& sh = static_cast<Shape&>(c);
-      sh.setFillColour(s.backColour);
-      sh.setBorderColour(s.foreColour);
+      sh.setFillColour(s.fillColour);
+      sh.setBorderColour(s.borderColour);
       break;
     }
     case ControlKind::Line: {
       auto& ln = static_cast<Line&>(c);
-      ln.setPoints(s.geometry.left, s.geometry.top, s.geometry.width, s.geometry.height);
-      ln.setColour(s.foreColour);
+      ln.setPoints(s.ends.x1, s.ends.y1, s.ends.x2, s.ends.y2);
+      ln.setColour(s.lineColour);
       break;
     }
     case ControlKind::Image:
