@@ -24,7 +24,9 @@ constexpr std::size_t kReadBytes = gpsdo::platform::kMaxInputReadBytes;
 class SummingSink : public gpsdo::device::UbxByteSink {
  public:
   std::uint64_t sum = 0;
-  void feedUbxByte(std::uint8_t byte) override { sum += byte; }
+  void feedUbxBytes(std::span<const std::uint8_t> bytes) override {
+    for (std::uint8_t byte : bytes) sum += byte;
+  }
 };
 
 // The walk never calls the backend; only the constructor needs one.

@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "gnss/navigation.h"
@@ -60,11 +62,18 @@ std::vector<std::uint8_t> realisticStream() {
   return stream;
 }
 
-// Through the byte sink interface, as the input report walk hands the bytes over.
+// The receiver bytes of one 64-byte input report.
+constexpr std::size_t kReportSlice = 61;
+
+// Through the byte sink interface, one report's slice at a time, as the input
+// report walk hands the bytes over.
 void feed(benchmark::State& state, device::UbxByteSink& sink) {
   const std::vector<std::uint8_t> stream = realisticStream();
+  const std::span<const std::uint8_t> all(stream);
   for (auto _ : state) {
-    for (std::uint8_t b : stream) sink.feedUbxByte(b);
+    for (std::size_t at = 0; at < all.size(); at += kReportSlice) {
+      sink.feedUbxBytes(all.subspan(at, std::min(kReportSlice, all.size() - at)));
+    }
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -47,8 +47,14 @@ void InputReports::processInputReports(std::size_t bytesRead, ui::Label& status,
   const std::size_t reports = std::min(bytesRead, buffer.size()) / length;
   for (std::size_t start = 0; start < reports * length; start += length) {
     if (buffer[start + kReceiverMarkerOffset] == 0) continue;
-    for (std::size_t j = kReceiverDataOffset; j < length; ++j) sink.feedUbxByte(buffer[start + j]);
+    sink.feedUbxBytes(receiverBytes(start, length));
   }
+}
+
+std::span<const std::uint8_t> InputReports::receiverBytes(std::size_t start,
+                                                          std::size_t length) const {
+  return std::span<const std::uint8_t>(state_.inputReportBuffer)
+      .subspan(start + kReceiverDataOffset, length - kReceiverDataOffset);
 }
 
 }  // namespace gpsdo::device

@@ -1,9 +1,10 @@
 #pragma once
 // Reading the device's input reports and walking them: the status byte to the
-// Status label, every receiver byte to the UBX byte sink.
+// Status label, each report's receiver bytes to the UBX byte sink in one call.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "device/device_link.h"
 
@@ -17,11 +18,12 @@ inline constexpr std::size_t kStatusOffset = 1;
 inline constexpr std::size_t kReceiverMarkerOffset = 2;
 inline constexpr std::size_t kReceiverDataOffset = 3;
 
-// Where the receiver's bytes go, one at a time, in stream order.
+// Where the receiver's bytes go, in stream order: one call per input report,
+// with the bytes still in the input buffer.
 class UbxByteSink {
  public:
   virtual ~UbxByteSink() = default;
-  virtual void feedUbxByte(std::uint8_t byte) = 0;
+  virtual void feedUbxBytes(std::span<const std::uint8_t> bytes) = 0;
 };
 
 class InputReports {
@@ -32,11 +34,14 @@ class InputReports {
   bool readInputReports(std::size_t& bytesRead);
 
   // n > 0 bytes: status from the first report, then every whole report with a
-  // non-zero marker contributes its bytes 3 to L-1 to the sink. An input
-  // report length below 3 never walks.
+  // non-zero marker hands its bytes 3 to L-1 to the sink. An input report
+  // length below 3 never walks.
   void processInputReports(std::size_t bytesRead, ui::Label& status, UbxByteSink& sink);
 
  private:
+  // Bytes 3 to L-1 of the report starting at start.
+  std::span<const std::uint8_t> receiverBytes(std::size_t start, std::size_t length) const;
+
   platform::HidBackend& hid_;
   DeviceLinkState& state_;
 };

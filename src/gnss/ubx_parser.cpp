@@ -37,6 +37,10 @@ void UbxParser::updateUbxChecksum(std::uint8_t byte) {
   ubxCkB_ = (ubxCkB_ + ubxCkA_) & kByteMask;
 }
 
+void UbxParser::feedUbxBytes(std::span<const std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes) feedUbxByte(b);
+}
+
 // The payload state takes nearly every byte of the stream: its own short path,
 // with the buffer written last so that no member needs reloading after it.
 void UbxParser::feedUbxByte(std::uint8_t byte) {

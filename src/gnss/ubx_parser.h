@@ -1,11 +1,12 @@
 #pragma once
-// The byte-at-a-time UBX frame parser of the receiver stream, and its dispatch
-// of the three navigation messages to their decoders.
+// The UBX frame parser of the receiver stream, and its dispatch of the three
+// navigation messages to their decoders.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "device/input_reports.h"
 
@@ -36,7 +37,8 @@ class UbxParser final : public device::UbxByteSink {
 
   // Back to state 0, hunting for the first sync character.
   void reset();
-  void feedUbxByte(std::uint8_t byte) override;
+  void feedUbxBytes(std::span<const std::uint8_t> bytes) override;
+  void feedUbxByte(std::uint8_t byte);
 
   int state() const { return ubxState_; }
   std::uint8_t ubxClass() const { return ubxClass_; }

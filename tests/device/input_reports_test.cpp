@@ -6,6 +6,7 @@
 #include <functional>
 #include <iomanip>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "tests/support/recording_hid.h"
@@ -19,10 +20,12 @@ constexpr std::uint16_t kLength = 8;  // small reports keep the expected slices 
 class CollectingSink : public UbxByteSink {
  public:
   std::vector<std::uint8_t> bytes;
-  std::function<void()> onByte;
-  void feedUbxByte(std::uint8_t byte) override {
-    bytes.push_back(byte);
-    if (onByte) onByte();
+  std::function<void()> onFeed;
+  int feeds = 0;
+  void feedUbxBytes(std::span<const std::uint8_t> slice) override {
+    bytes.insert(bytes.end(), slice.begin(), slice.end());
+    ++feeds;
+    if (onFeed) onFeed();
   }
 };
 
@@ -81,6 +84,7 @@ TEST_F(InputReportWalkTest, FeedsMarkedReportsInOrderWithStatusFromTheFirst) {
   const auto third = slice(2);
   expected.insert(expected.end(), third.begin(), third.end());
   EXPECT_EQ(sink.bytes, expected);
+  EXPECT_EQ(sink.feeds, 2);  // one call per marked report
   EXPECT_EQ(state.statusFlags, 0x05);
   EXPECT_EQ(status.caption(), " GPS signal OK");
 }
@@ -113,7 +117,7 @@ TEST_F(InputReportWalkTest, ByteCountBeyondTheBufferIsClamped) {
 // A handler run from the parser may reopen the link on another device.
 TEST_F(InputReportWalkTest, WalkSurvivesAReopenInsideTheSink) {
   for (std::size_t i = 0; i < 3; ++i) putReport(i, 0x05, 1);
-  sink.onByte = [this] {
+  sink.onFeed = [this] {
     state.hidHandle = 77;
     state.inputReportLength = 4;
   };
