@@ -7,7 +7,7 @@ packages=(
   libhidapi-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-apps imagemagick xdotool
+  fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool
   qemu-system-x86 busybox-static cpio kmod
 )
 

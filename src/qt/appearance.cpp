@@ -5,7 +5,8 @@
 namespace gpsdo::qt {
 namespace {
 
-const QStringList kSansFallbacks{"Arial", "Liberation Sans", "Helvetica", "Nimbus Sans",
+// Liberation Sans first: it has the metrics the captions were sized for.
+const QStringList kSansFallbacks{"Liberation Sans", "Arial", "Helvetica", "Nimbus Sans",
                                  "DejaVu Sans"};
 // The tiny chart numbers read better in a narrow face.
 const QStringList kSmallFallbacks{"Arial Narrow", "Liberation Sans Narrow", "Nimbus Sans Narrow",

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "qt/appearance.h"
+#include "qt/caption_fit.h"
 #include "qt/chart_widget.h"
 #include "qt/check_box.h"
 #include "qt/clickable_label.h"
@@ -78,12 +79,13 @@ void showLabelColours(QLabel& widget, const ui::Label& label) {
 void showLabel(ClickableLabel& widget, const ui::Label& label, Property property) {
   switch (property) {
     case Property::Geometry:
-      widget.setFont(toQFont(label.font()));
       widget.setAlignment(toQtAlignment(label.alignment()) | Qt::AlignTop);
       showCommon(widget, label, property);
+      fitCaptionFont(widget, toQFont(label.font()), widget.text());
       break;
     case Property::Caption:
       widget.setText(toQString(label.caption()));
+      fitCaptionFont(widget, toQFont(label.font()), widget.text());
       break;
     case Property::Colour:
       showLabelColours(widget, label);
@@ -91,6 +93,7 @@ void showLabel(ClickableLabel& widget, const ui::Label& label, Property property
     case Property::Border:
       widget.setFrameShape(label.border() == ui::BorderStyle::FixedSingle ? QFrame::Box
                                                                           : QFrame::NoFrame);
+      fitCaptionFont(widget, toQFont(label.font()), widget.text());
       break;
     default:
       showCommon(widget, label, property);
@@ -125,14 +128,24 @@ void showTextBox(FrequencyEdit& widget, const ui::TextBox& textBox, Property pro
   }
 }
 
+// Check boxes and buttons take the window's font.
+void fitToWindowFont(QAbstractButton& widget) {
+  fitCaptionFont(widget, widget.parentWidget()->font(), widget.text());
+}
+
 void showCheckBox(QCheckBox& widget, const ui::CheckBox& checkBox, Property property) {
   const QSignalBlocker blocker(widget);
   switch (property) {
     case Property::Caption:
       widget.setText(toQString(checkBox.caption()));
+      fitToWindowFont(widget);
       break;
     case Property::Value:
       widget.setChecked(checkBox.checked());
+      break;
+    case Property::Geometry:
+      showCommon(widget, checkBox, property);
+      fitToWindowFont(widget);
       break;
     default:
       showCommon(widget, checkBox, property);
@@ -161,6 +174,7 @@ void showButton(QPushButton& widget, const ui::Button& button, Property property
   } else {
     showCommon(widget, button, property);
   }
+  if (property == Property::Caption || property == Property::Geometry) fitToWindowFont(widget);
 }
 
 }  // namespace
