@@ -4,12 +4,14 @@
 #include <QCommandLineParser>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/frm_main.h"
 #include "build_config.h"
+#include "device/udev_rules.h"
 #include "diag/os_version.h"
 #include "gnss/satellite_chart.h"
 #include "platform/hid_trace.h"
@@ -116,7 +118,8 @@ void describe(QCommandLineParser& parser) {
   qt::describeOptions(parser, QString::fromStdString(sim::simulateOptionHelp()));
 }
 
-// --help and --version need no display: answered before the window system is opened.
+// --help, --version and --print-udev-rules need no display: answered before
+// the window system is opened.
 void answerWithoutDisplay(int argc, char** argv) {
   const QCoreApplication core(argc, argv);
   setIdentity();
@@ -126,6 +129,10 @@ void answerWithoutDisplay(int argc, char** argv) {
   if (!parser.parse(qt::withOptionalValues(QCoreApplication::arguments()))) return;
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp();
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+  if (qt::commandLineOf(parser).printUdevRules) {
+    std::fputs(device::udevRules(device::buildSupportedDevices()).c_str(), stdout);
+    std::exit(EXIT_SUCCESS);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ const QString kSimulate = QStringLiteral("simulate");
 const QString kHidTrace = QStringLiteral("hid-trace");
 const QString kScreenshot = QStringLiteral("screenshot");
 const QString kReportStartup = QStringLiteral("report-startup");
+const QString kPrintUdevRules = QStringLiteral("print-udev-rules");
 
 }  // namespace
 
@@ -30,6 +31,9 @@ void describeOptions(QCommandLineParser& parser, const QString& simulateHelp) {
                       "satellites (at most 10 s after the start), then quit."),
        QStringLiteral("FILE")},
       {kReportStartup, QStringLiteral("Print the monotonic time of the first painted window.")},
+      {kPrintUdevRules,
+       QStringLiteral("Print the udev rules that let the logged-in user open the devices "
+                      "without root, then quit.")},
   });
 }
 
@@ -51,6 +55,7 @@ CommandLine commandLineOf(const QCommandLineParser& parser) {
   line.hidTrace = parser.value(kHidTrace);
   line.screenshot = parser.value(kScreenshot);
   line.reportStartup = parser.isSet(kReportStartup);
+  line.printUdevRules = parser.isSet(kPrintUdevRules);
   return line;
 }
 

@@ -13,6 +13,7 @@ struct CommandLine {
   QString hidTrace;         // empty: no trace
   QString screenshot;       // empty: a normal run
   bool reportStartup = false;
+  bool printUdevRules = false;  // answered without a display, like --help
 };
 
 // Adds the options, --help and --version; simulateHelp describes DEVICES.
