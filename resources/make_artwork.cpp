@@ -1,8 +1,11 @@
 // Draws the window icon and the logo of the window, so that the artwork has a
 // source: gpsdo-artwork OUTPUT_DIR writes icon16.png, icon32.png, icon.ico and
-// logo.png there. The committed images come from this program.
+// logo.png there. The committed images come from this program. The build runs
+// gpsdo-artwork --theme-icons NAME OUTPUT_DIR for the desktop's icon theme:
+// OUTPUT_DIR/SIZExSIZE/apps/NAME.png at every theme size.
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -10,8 +13,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -30,19 +35,23 @@ constexpr QRgb kSilver = qRgb(192, 192, 192);
 constexpr QRgb kGrey = qRgb(128, 128, 128);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 
-// An oscilloscope screen: grey frame, black face, green grid, white sine.
+constexpr int kThemeSizes[] = {16, 32, 48, 64, 128, 256};
+
+// An oscilloscope screen: grey frame, black face, green grid, white sine. Lines
+// grow with the size so that large icons do not look hairline-thin.
 QImage drawIcon(int size) {
   QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, false);
   const int frame = size / 8;
+  const int line = std::max(1, size / 32);
   p.fillRect(0, 0, size, size, QColor(kGrey));
-  p.fillRect(1, 1, size - 2, size - 2, QColor(kSilver));
+  p.fillRect(line, line, size - 2 * line, size - 2 * line, QColor(kSilver));
   const QRect face(frame, frame, size - 2 * frame, size - 2 * frame);
   p.fillRect(face, QColor(kBlack));
 
-  p.setPen(QColor(kDarkGreen));
+  p.setPen(QPen(QColor(kDarkGreen), line));
   const int divisions = size >= 32 ? 4 : 2;
   for (int i = 1; i < divisions; ++i) {
     const int x = face.left() + face.width() * i / divisions;
@@ -51,9 +60,9 @@ QImage drawIcon(int size) {
     p.drawLine(face.left(), y, face.right(), y);
   }
 
-  p.setPen(QColor(kWhite));
+  p.setPen(QPen(QColor(kWhite), line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   const double centre = face.top() + (face.height() - 1) / 2.0;
-  const double amplitude = (face.height() - 3) / 2.0;
+  const double amplitude = (face.height() - 1 - 2 * line) / 2.0;
   QPoint previous;
   for (int x = face.left(); x <= face.right(); ++x) {
     const double phase = 2 * std::numbers::pi * (x - face.left()) / (face.width() - 1);
@@ -152,20 +161,37 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+bool writeWindowArtwork(const QString& dir) {
+  const QImage icon32 = drawIcon(32);
+  const QImage icon16 = drawIcon(16);
+  return icon32.save(dir + "icon32.png") && icon16.save(dir + "icon16.png") &&
+         writeFile(dir + "icon.ico", icoBytes({icon32, icon16})) &&
+         drawLogo().save(dir + "logo.png");
+}
+
+bool writeThemeIcons(const QString& name, const QString& dir) {
+  for (const int size : kThemeSizes) {
+    const QString folder = dir + QStringLiteral("%1x%1/apps/").arg(size);
+    if (!QDir().mkpath(folder) || !drawIcon(size).save(folder + name + ".png")) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gpsdo-artwork OUTPUT_DIR\n");
+  const bool theme = argc == 4 && std::strcmp(argv[1], "--theme-icons") == 0;
+  if (argc != 2 && !theme) {
+    std::fprintf(stderr,
+                 "usage: gpsdo-artwork OUTPUT_DIR\n"
+                 "       gpsdo-artwork --theme-icons NAME OUTPUT_DIR\n");
     return 2;
   }
-  const QString dir = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-  const QImage icon32 = drawIcon(32);
-  const QImage icon16 = drawIcon(16);
-  const bool ok = icon32.save(dir + "icon32.png") && icon16.save(dir + "icon16.png") &&
-                  writeFile(dir + "icon.ico", icoBytes({icon32, icon16})) &&
-                  drawLogo().save(dir + "logo.png");
-  if (!ok) std::fprintf(stderr, "gpsdo-artwork: cannot write to %s\n", argv[1]);
+  const char* output = argv[argc - 1];
+  const QString dir = QString::fromLocal8Bit(output) + QLatin1Char('/');
+  const bool ok =
+      theme ? writeThemeIcons(QString::fromLocal8Bit(argv[2]), dir) : writeWindowArtwork(dir);
+  if (!ok) std::fprintf(stderr, "gpsdo-artwork: cannot write to %s\n", output);
   return ok ? 0 : 1;
 }

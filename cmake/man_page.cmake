@@ -1,0 +1,25 @@
+# gpsdo_add_man_page(TARGET DESCRIPTION): the manual page of a program, made by
+# help2man from its --help and --version at build time, installed in section 1.
+# DESCRIPTION is the one line of the page's NAME section.
+find_program(GPSDO_HELP2MAN help2man)
+find_program(GPSDO_GZIP gzip)
+
+function(gpsdo_add_man_page target description)
+  if(NOT GPSDO_HELP2MAN OR NOT GPSDO_GZIP OR CMAKE_CROSSCOMPILING)
+    message(STATUS "No manual page for ${target}: needs help2man and gzip, and a native build")
+    return()
+  endif()
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/${target}.1)
+  # The sanitizers' exit-time report would be no part of the page.
+  add_custom_command(
+    OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+            ${GPSDO_HELP2MAN} --no-info --name=${description}
+            --output=${page} $<TARGET_FILE:${target}>
+    COMMAND ${GPSDO_GZIP} -9nf ${page}
+    DEPENDS ${target}
+    COMMENT "Manual page of ${target}"
+    VERBATIM)
+  add_custom_target(${target}-man-page ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
