@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool
   qemu-system-x86 busybox-static cpio kmod
+  appstream desktop-file-utils dpkg-dev file help2man lintian
 )
 
 missing=()
