@@ -1,6 +1,7 @@
 #pragma once
 // Layout of the feature reports the device understands and of its settings
 // block, and the firmware releases that brought each block field.
+// Kept apart from src/device on purpose: a second reading that the program's bytes must match.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 // receiver bytes]. Receiver bytes go out only in whole reports; the rest waits
 // for the next bytes, so a frame may span reports and reads. Like the host's
 // report buffer, the queue is bounded: when it is full the oldest reports go.
+// Its layout is independent of src/device on purpose, like the commands.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,6 @@ class ReportQueue {
 
   std::size_t take(std::uint8_t* buffer, std::size_t maxBytes);
   std::size_t queuedBytes() const { return reports_.size() - head_; }
-  std::size_t pendingReceiverBytes() const { return pending_.size(); }
   void clear();
 
  private:

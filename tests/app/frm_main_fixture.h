@@ -6,16 +6,17 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/frm_main.h"
+#include "build_config.h"
 #include "gnss/navigation.h"
 #include "gnss/satellite_chart.h"
 #include "platform/services.h"
+#include "sim/device_commands.h"
 #include "sim/simulated_backend.h"
 #include "sim/simulated_device.h"
 #include "sim/ubx_frame.h"
@@ -26,14 +27,14 @@ namespace gpsdo::app::testing {
 using ::gpsdo::testing::RecordingClock;
 using ::gpsdo::testing::ScriptedPump;
 
-inline constexpr std::uint16_t kVendorId = 0x1209;
-inline constexpr std::uint16_t kDualPid = 0x7D50;
-inline constexpr std::uint16_t kSinglePid = 0x7D51;
+inline constexpr std::uint16_t kVendorId = build::kVendorId;
+inline constexpr std::uint16_t kDualPid = build::kDualOutputProductId;
+inline constexpr std::uint16_t kSinglePid = build::kSingleOutputProductId;
 inline constexpr const char* kMakerSite = "https://maker.test/";
 inline constexpr const char* kMapService = "https://maps.test";
 inline constexpr const char* kOsText = "TestOS 1 (v1.2.3)";
 
-// Counts its calls; an action scheduled for call n runs inside that call.
+// Records each pause's length, and can look at the window during one.
 struct RecordingPauser : platform::Pauser {
   std::vector<int> pauses;
   std::function<void()> whilePausing;  // looks at the window in the middle of a handler
@@ -57,25 +58,28 @@ struct RecordingUrlOpener : platform::UrlOpener {
 
 namespace detail {
 
+// The simulator's own numbers, not the program's, so that a wrong command
+// code in the program shows here.
 inline std::string commandName(std::uint8_t code) {
-  switch (code) {
-    case 1:
+  using sim::Command;
+  switch (static_cast<Command>(code)) {
+    case Command::SetOutputsEnabled:
       return "outputs";
-    case 2:
+    case Command::BlinkLights:
       return "blink";
-    case 3:
+    case Command::SetGnssSystems:
       return "gnss";
-    case 4:
+    case Command::SetDynamicModel:
       return "dynmodel";
-    case 11:
+    case Command::SetFll:
       return "fll";
-    case 12:
+    case Command::SetPps:
       return "pps";
-    case 13:
+    case Command::SetOut1LowPower:
       return "lowpower1";
-    case 14:
+    case Command::SetOut2LowPower:
       return "lowpower2";
-    case 15:
+    case Command::SetNmea:
       return "nmea";
     default:
       return "code" + std::to_string(code);
@@ -100,17 +104,23 @@ inline std::string hex2(std::uint8_t v) {
 // rate), "f1 10000000+0" / "f2 ..." (integer word + fraction word), "blink",
 // or the command's name and its byte 2 ("pps 1", "gnss 71").
 inline std::string describeFeatureRequest(const sim::HidRequest& request) {
+  using sim::Command;
   if (request.kind == sim::HidRequest::Kind::GetFeature) return "read";
   const auto& b = request.bytes;
-  const std::uint8_t code = b.at(1);
-  if (code == 8) return "rate " + detail::hex2(b.at(7)) + " " + std::to_string(b.at(8));
-  if (code == 6 || code == 10) {
-    return std::string(code == 6 ? "f1 " : "f2 ") +
-           std::to_string(static_cast<std::int32_t>(detail::word(b, 6))) + "+" +
-           std::to_string(detail::word(b, 2));
+  const auto command = static_cast<Command>(b.at(sim::kCommandOffset));
+  if (command == Command::PassUbx) {
+    const std::size_t cfgMsg = sim::kUbxPayloadOffset;
+    return "rate " + detail::hex2(b.at(cfgMsg + 1)) + " " +
+           std::to_string(b.at(cfgMsg + sim::kCfgMsgRateOnPort0));
   }
-  if (code == 2) return "blink";
-  return detail::commandName(code) + " " + std::to_string(b.at(2));
+  if (command == Command::SetOut1Frequency || command == Command::SetOut2Frequency) {
+    return std::string(command == Command::SetOut1Frequency ? "f1 " : "f2 ") +
+           std::to_string(static_cast<std::int32_t>(detail::word(b, sim::kIntegerWordOffset))) +
+           "+" + std::to_string(detail::word(b, sim::kFractionWordOffset));
+  }
+  if (command == Command::BlinkLights) return "blink";
+  return detail::commandName(b.at(sim::kCommandOffset)) + " " +
+         std::to_string(b.at(sim::kArgumentOffset));
 }
 
 class FrmMainTest : public ::testing::Test {

@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "sim/simulated_backend.h"
 #include "ui/model/controls.h"
 
 namespace gpsdo::device {
 namespace {
 
-constexpr std::uint16_t kVendor = 0x1209;
-constexpr std::uint16_t kDual = 0x7D50;
-constexpr std::uint16_t kSingle = 0x7D51;
+constexpr std::uint16_t kVendor = build::kVendorId;
+constexpr std::uint16_t kDual = build::kDualOutputProductId;
+constexpr std::uint16_t kSingle = build::kSingleOutputProductId;
+constexpr std::uint16_t kOtherProduct = std::max(kDual, kSingle) + 1;
+constexpr std::uint16_t kOtherVendor = kVendor + 1;
 
 class DeviceLinkTest : public ::testing::Test {
  protected:
@@ -94,8 +98,8 @@ TEST_F(DeviceLinkTest, ThreeDevicesAreListedInEnumerationOrderWithTheLastSelecte
 }
 
 TEST_F(DeviceLinkTest, OtherVendorsAndProductsAreIgnored) {
-  add("WRONG-PRODUCT", kVendor, 0x7D52);
-  add("WRONG-VENDOR", 0x1208, kDual);
+  add("WRONG-PRODUCT", kVendor, kOtherProduct);
+  add("WRONG-VENDOR", kOtherVendor, kDual);
   add("OURS");
 
   scan();

@@ -2,8 +2,6 @@
 // Frames, payloads and fakes shared by the receiver stream tests.
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <vector>
 
 #include "platform/services.h"
@@ -63,6 +61,4 @@ inline Bytes navSatPayload(const std::vector<SatBlock>& blocks) {
   }
   return sim::navSatPayload(0, simBlocks);
 }
-
-// Counts its calls and runs the action registered for a call number (1-based).
 }  // namespace gpsdo::gnss::testing

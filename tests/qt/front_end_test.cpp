@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/frm_main.h"
+#include "build_config.h"
 #include "platform/null_services.h"
 #include "qt/qt_services.h"
 #include "qt/window_widget.h"
@@ -21,9 +22,6 @@ namespace gpsdo::qt {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::uint16_t kVendorId = 0x1209;
-constexpr std::uint16_t kDualOutputProductId = 0x7D50;
 
 class RecordingBrowser : public platform::UrlOpener {
  public:
@@ -35,8 +33,8 @@ class FrontEndTest : public ::testing::Test {
   void SetUp() override {
     sim::DeviceIdentity identity;
     identity.path = "/sim/hidraw0";
-    identity.vendorId = kVendorId;
-    identity.productId = kDualOutputProductId;
+    identity.vendorId = build::kVendorId;
+    identity.productId = build::kDualOutputProductId;
     identity.serialNumber = "SIM0001";
     backend.addDevice(identity);
     frm = std::make_unique<app::FrmMain>(
@@ -47,7 +45,8 @@ class FrontEndTest : public ::testing::Test {
                       clock,
                       browser,
                       {'.'},
-                      device::SupportedDevices{kVendorId, kDualOutputProductId, 0x7D51},
+                      device::SupportedDevices{build::kVendorId, build::kDualOutputProductId,
+                                               build::kSingleOutputProductId},
                       "https://www.example.com/",
                       "https://maps.example.com",
                       [] { return std::string("Test"); },

@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "build_config.h"
+#include "sim/device_commands.h"
+#include "sim/report_queue.h"
 #include "sim/simulated_backend.h"
+#include "sim/ubx_frame.h"
 #include "tests/sim/ubx_reader.h"
 
 namespace gpsdo::sim::testing {
@@ -15,16 +19,23 @@ namespace gpsdo::sim::testing {
 inline DeviceIdentity identity(const std::string& serial, std::uint16_t inputLength = 64) {
   DeviceIdentity id;
   id.serialNumber = serial;
-  id.vendorId = 0x1209;
-  id.productId = 0x7D50;
+  id.vendorId = build::kVendorId;
+  id.productId = build::kDualOutputProductId;
   id.inputReportLength = inputLength;
   return id;
 }
 
+// PassUbx carrying CFG-MSG: the rate of one NAV message on port 0, none on the others.
 inline std::vector<std::uint8_t> cfgMsg(std::uint8_t id, std::uint8_t rate,
                                         std::size_t length = 64) {
-  std::vector<std::uint8_t> report = {0, 8, 0x06, 0x01, 8, 0, 0x01, id, rate, 0, 0, 0, 0, 0};
-  report.resize(length, 0);
+  std::vector<std::uint8_t> report(length, 0);
+  report[kCommandOffset] = static_cast<std::uint8_t>(Command::PassUbx);
+  report[kUbxClassOffset] = kClassCfg;
+  report[kUbxIdOffset] = kIdCfgMsg;
+  report[kUbxLengthOffset] = kCfgMsgPayloadSize;
+  report[kUbxPayloadOffset] = kClassNav;
+  report[kUbxPayloadOffset + 1] = id;
+  report[kUbxPayloadOffset + kCfgMsgRateOnPort0] = rate;
   return report;
 }
 
@@ -41,9 +52,9 @@ class OpenDevice : public ::testing::Test {
   }
 
   void subscribeAll(std::uint8_t rate) {
-    subscribe(0x35, rate);
-    subscribe(0x22, rate);
-    subscribe(0x07, rate);
+    subscribe(kIdNavSat, rate);
+    subscribe(kIdNavClock, rate);
+    subscribe(kIdNavPvt, rate);
   }
 
   // Reads like the program's timer: one read per step of simulated time.
@@ -65,8 +76,9 @@ class OpenDevice : public ::testing::Test {
                                                  std::size_t length) {
     std::vector<std::uint8_t> bytes;
     for (std::size_t at = 0; at + length <= reports.size(); at += length) {
-      if (reports[at + 2] != 0) {
-        bytes.insert(bytes.end(), reports.begin() + static_cast<std::ptrdiff_t>(at + 3),
+      if (reports[at + kMarkerOffset] != kMarkerNoData) {
+        bytes.insert(bytes.end(),
+                     reports.begin() + static_cast<std::ptrdiff_t>(at + kReceiverDataOffset),
                      reports.begin() + static_cast<std::ptrdiff_t>(at + length));
       }
     }
@@ -80,7 +92,7 @@ class OpenDevice : public ::testing::Test {
   static std::vector<ReadFrame> framesOf(const ReadStream& stream, std::uint8_t id) {
     std::vector<ReadFrame> frames;
     for (const ReadFrame& frame : stream.frames) {
-      if (frame.cls == 0x01 && frame.id == id) {
+      if (frame.cls == kClassNav && frame.id == id) {
         frames.push_back(frame);
       }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "build_config.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace gpsdo::sim::testing {
@@ -155,7 +156,7 @@ TEST_F(Backend, StringsAreUtf16LittleEndianZeroTerminatedWhenShorter) {
 
 TEST_F(Backend, AttributesAndLengthsAreTheIdentity) {
   DeviceIdentity id = identity("A");
-  id.productId = 0x7D51;
+  id.productId = build::kSingleOutputProductId;
   id.releaseNumber = 0x0107;
   id.inputReportLength = 33;
   id.featureReportLength = 27;
@@ -165,8 +166,8 @@ TEST_F(Backend, AttributesAndLengthsAreTheIdentity) {
   platform::HidReportLengths lengths;
   ASSERT_TRUE(backend_.getAttributes(handle, attributes));
   ASSERT_TRUE(backend_.getReportLengths(handle, lengths));
-  EXPECT_EQ(attributes.vendorId, 0x1209);
-  EXPECT_EQ(attributes.productId, 0x7D51);
+  EXPECT_EQ(attributes.vendorId, build::kVendorId);
+  EXPECT_EQ(attributes.productId, build::kSingleOutputProductId);
   EXPECT_EQ(attributes.versionNumber, 0x0107);
   EXPECT_EQ(lengths.input, 33);
   EXPECT_EQ(lengths.feature, 27);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/ubx_frame.h"
+
 namespace gpsdo::sim::testing {
 
 struct ReadFrame {
@@ -25,35 +27,36 @@ inline ReadStream readUbxStream(const std::vector<std::uint8_t>& bytes) {
   ReadStream stream;
   std::size_t i = 0;
   while (i < bytes.size()) {
-    if (i + 1 >= bytes.size() || bytes[i] != 0xB5 || bytes[i + 1] != 0x62) {
+    if (i + 1 >= bytes.size() || bytes[i] != kSync1 || bytes[i + 1] != kSync2) {
       ++stream.bytesOutsideFrames;
       ++i;
       continue;
     }
-    if (i + 6 > bytes.size()) {
+    if (i + kFrameHeaderSize > bytes.size()) {
       stream.unfinishedBytes = bytes.size() - i;
       break;
     }
     const std::size_t length = bytes[i + 4] | (bytes[i + 5] << 8);
-    if (i + 8 + length > bytes.size()) {
+    if (i + kFrameOverhead + length > bytes.size()) {
       stream.unfinishedBytes = bytes.size() - i;
       break;
     }
     std::uint8_t a = 0;
     std::uint8_t b = 0;
-    for (std::size_t k = i + 2; k < i + 6 + length; ++k) {
+    const std::size_t payload = i + kFrameHeaderSize;
+    for (std::size_t k = i + 2; k < payload + length; ++k) {
       a = static_cast<std::uint8_t>(a + bytes[k]);
       b = static_cast<std::uint8_t>(b + a);
     }
-    if (bytes[i + 6 + length] == a && bytes[i + 7 + length] == b) {
+    if (bytes[payload + length] == a && bytes[payload + length + 1] == b) {
       stream.frames.push_back({bytes[i + 2],
                                bytes[i + 3],
-                               {bytes.begin() + static_cast<std::ptrdiff_t>(i + 6),
-                                bytes.begin() + static_cast<std::ptrdiff_t>(i + 6 + length)}});
+                               {bytes.begin() + static_cast<std::ptrdiff_t>(payload),
+                                bytes.begin() + static_cast<std::ptrdiff_t>(payload + length)}});
     } else {
       ++stream.badChecksums;
     }
-    i += 8 + length;
+    i += kFrameOverhead + length;
   }
   return stream;
 }
