@@ -1,23 +1,30 @@
-# gpsdo_add_man_page(TARGET DESCRIPTION): the manual page of a program, made by
-# help2man from its --help and --version at build time, installed in section 1.
-# DESCRIPTION is the one line of the page's NAME section.
+# gpsdo_add_man_page(TARGET DESCRIPTION [INCLUDE FILE]): the manual page of a
+# program, made by help2man from its --help and --version at build time and
+# installed in section 1. DESCRIPTION is the one line of the page's NAME
+# section; FILE, in help2man's include format, adds sections of its own.
 find_program(GPSDO_HELP2MAN help2man)
 find_program(GPSDO_GZIP gzip)
 
 function(gpsdo_add_man_page target description)
+  cmake_parse_arguments(PAGE "" "INCLUDE" "" ${ARGN})
   if(NOT GPSDO_HELP2MAN OR NOT GPSDO_GZIP OR CMAKE_CROSSCOMPILING)
     message(STATUS "No manual page for ${target}: needs help2man and gzip, and a native build")
     return()
   endif()
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${target}.1)
+  set(include_option)
+  if(PAGE_INCLUDE)
+    get_filename_component(PAGE_INCLUDE ${PAGE_INCLUDE} ABSOLUTE)
+    set(include_option --include=${PAGE_INCLUDE})
+  endif()
   # The sanitizers' exit-time report would be no part of the page.
   add_custom_command(
     OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
-            ${GPSDO_HELP2MAN} --no-info --name=${description}
+            ${GPSDO_HELP2MAN} --no-info --name=${description} ${include_option}
             --output=${page} $<TARGET_FILE:${target}>
     COMMAND ${GPSDO_GZIP} -9nf ${page}
-    DEPENDS ${target}
+    DEPENDS ${target} ${PAGE_INCLUDE}
     COMMENT "Manual page of ${target}"
     VERBATIM)
   add_custom_target(${target}-man-page ALL DEPENDS ${page}.gz)
