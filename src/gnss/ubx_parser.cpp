@@ -1,5 +1,8 @@
 #include "gnss/ubx_parser.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace gpsdo::gnss {
 namespace {
 
@@ -16,10 +19,8 @@ enum State : std::uint16_t {
   kChecksumB = 8,
 };
 
-// Never a class, an ID or a high length byte: the frame is abandoned there.
+// Never a class or an ID: the frame is abandoned there.
 constexpr std::uint8_t kAbandonByte = 0xFF;
-// A high length byte from here on gives a length outside the signed 16-bit count.
-constexpr std::uint8_t kFirstOutOfRangeHighByte = 0x80;
 constexpr int kByteShift = 8;
 constexpr unsigned kByteMask = 0xFF;
 
@@ -37,81 +38,128 @@ void UbxParser::updateUbxChecksum(std::uint8_t byte) {
   ubxCkB_ = (ubxCkB_ + ubxCkA_) & kByteMask;
 }
 
-void UbxParser::feedUbxBytes(std::span<const std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes) feedUbxByte(b);
-}
-
-// The payload state takes nearly every byte of the stream: its own short path,
-// with the buffer written last so that no member needs reloading after it.
 void UbxParser::feedUbxByte(std::uint8_t byte) {
-  if (ubxState_ != kPayload) [[unlikely]] {
-    feedFrameByte(byte);
-    return;
-  }
-  const unsigned ckA = (ubxCkA_ + byte) & kByteMask;
-  const std::int16_t count = ubxCount_;
-  std::uint8_t* payload = payload_->data();
-  ubxCkA_ = ckA;
-  ubxCkB_ = (ubxCkB_ + ckA) & kByteMask;
-  ubxCount_ = static_cast<std::int16_t>(count + 1);
-  if (ubxCount_ == ubxLength_) ubxState_ = kChecksumA;
-  payload[static_cast<std::size_t>(count)] = byte;
+  feedUbxBytes({&byte, 1});
 }
 
-void UbxParser::feedFrameByte(std::uint8_t byte) {
+void UbxParser::feedUbxBytes(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* p = bytes.data();
+  const std::uint8_t* const end = p + bytes.size();
+  while ((p = frame(p, end)) != end) {
+    searchFailedFrameAgain(*p);
+    ++p;
+  }
+}
+
+void UbxParser::searchFailedFrameAgain(std::uint8_t failedByte) {
+  std::size_t n = 0;
+  // The sync pair cannot start a frame again; every byte after it can.
+  if (ubxState_ > kClass) rescan_[n++] = ubxClass_;
+  if (ubxState_ > kId) rescan_[n++] = ubxId_;
+  if (ubxState_ > kLengthLow) rescan_[n++] = static_cast<std::uint8_t>(ubxLength_ & kByteMask);
+  if (ubxState_ > kLengthHigh) {
+    rescan_[n++] = static_cast<std::uint8_t>(ubxLength_ >> kByteShift);
+    std::memcpy(&rescan_[n], payload_->data(), static_cast<std::size_t>(ubxLength_));
+    n += static_cast<std::size_t>(ubxLength_);
+  }
+  if (ubxState_ > kChecksumA) rescan_[n++] = static_cast<std::uint8_t>(ubxCkA_);
+  rescan_[n++] = failedByte;
+
+  // A frame that fails in here began in here: search again after its start.
+  const std::uint8_t* p = rescan_.data();
+  const std::uint8_t* const end = p + n;
+  ubxState_ = kHuntSync1;
+  while ((p = frame(p, end)) != end) {
+    ubxState_ = kHuntSync1;
+    p = frameStart_ + 1;
+  }
+}
+
+const std::uint8_t* UbxParser::frame(const std::uint8_t* p, const std::uint8_t* end) {
+  while (p != end) {
+    if (ubxState_ == kPayload) {
+      p = takePayload(p, end);
+    } else if (ubxState_ == kHuntSync1) {
+      const void* sync = std::memchr(p, kUbxSync1, static_cast<std::size_t>(end - p));
+      if (sync == nullptr) return end;
+      frameStart_ = static_cast<const std::uint8_t*>(sync);
+      ubxState_ = kSync2;
+      p = frameStart_ + 1;
+    } else {
+      if (!takeFrameByte(p)) return p;
+      ++p;
+    }
+  }
+  return end;
+}
+
+// Nearly every byte of the stream is payload: copied and summed a run at a time.
+const std::uint8_t* UbxParser::takePayload(const std::uint8_t* p, const std::uint8_t* end) {
+  const auto run =
+      std::min(static_cast<std::size_t>(end - p), static_cast<std::size_t>(ubxLength_ - ubxCount_));
+  std::memcpy(payload_->data() + ubxCount_, p, run);
+  unsigned ckA = ubxCkA_;
+  unsigned ckB = ubxCkB_;
+  for (std::size_t i = 0; i < run; ++i) {
+    ckA += p[i];
+    ckB += ckA;
+  }
+  ubxCkA_ = ckA & kByteMask;
+  ubxCkB_ = ckB & kByteMask;
+  ubxCount_ = static_cast<std::int16_t>(ubxCount_ + static_cast<std::int16_t>(run));
+  if (ubxCount_ == ubxLength_) ubxState_ = kChecksumA;
+  return p + run;
+}
+
+bool UbxParser::takeFrameByte(const std::uint8_t* at) {
+  const std::uint8_t byte = *at;
   switch (ubxState_) {
-    case kHuntSync1:
-      if (byte == kUbxSync1) ubxState_ = kSync2;
-      return;
     case kSync2:
       if (byte == kUbxSync2) {
         ubxCkA_ = 0;
         ubxCkB_ = 0;
         ubxState_ = kClass;
+      } else if (byte == kUbxSync1) {
+        frameStart_ = at;  // the hunt goes on from here
       } else {
         ubxState_ = kHuntSync1;
       }
-      return;
+      return true;
     case kClass:
-      if (byte == kAbandonByte) {
-        ubxState_ = kHuntSync1;
-        return;
-      }
+      if (byte == kAbandonByte) return false;
       updateUbxChecksum(byte);
       ubxClass_ = byte;
       ubxState_ = kId;
-      return;
+      return true;
     case kId:
-      if (byte == kAbandonByte) {
-        ubxState_ = kHuntSync1;
-        return;
-      }
+      if (byte == kAbandonByte) return false;
       updateUbxChecksum(byte);
       ubxId_ = byte;
       ubxState_ = kLengthLow;
-      return;
+      return true;
     case kLengthLow:
       updateUbxChecksum(byte);
       ubxLength_ = byte;
       ubxState_ = kLengthHigh;
-      return;
-    case kLengthHigh:
-      if (byte >= kFirstOutOfRangeHighByte) {  // 0xFF included
-        ubxState_ = kHuntSync1;
-        return;
-      }
+      return true;
+    case kLengthHigh: {
+      const unsigned length = (unsigned{byte} << kByteShift) | static_cast<unsigned>(ubxLength_);
+      if (length > kUbxLongestPayload) return false;
       updateUbxChecksum(byte);
-      ubxLength_ = static_cast<std::int16_t>((byte << kByteShift) | ubxLength_);
+      ubxLength_ = static_cast<std::int16_t>(length);
       ubxCount_ = 0;
       ubxState_ = ubxLength_ == 0 ? kChecksumA : kPayload;
-      return;
+      return true;
+    }
     case kChecksumA:
-      ubxState_ = byte == ubxCkA_ ? kChecksumB : kHuntSync1;
-      return;
-    case kChecksumB:
-      if (byte == ubxCkB_) handleUbxMessage();
+      if (byte != ubxCkA_) return false;
+      ubxState_ = kChecksumB;
+      return true;
+    default:  // kChecksumB
+      if (byte != ubxCkB_) return false;
+      handleUbxMessage();
       ubxState_ = kHuntSync1;
-      return;
+      return true;
   }
 }
 

@@ -13,6 +13,9 @@
 namespace gpsdo::gnss {
 
 inline constexpr std::size_t kUbxPayloadSize = 64001;
+// The longest message we decode, a NAV-SAT with 255 satellite blocks; a frame
+// that declares more is abandoned.
+inline constexpr std::size_t kUbxLongestPayload = 8 + 12 * 255;
 inline constexpr std::uint8_t kUbxSync1 = 0xB5;
 inline constexpr std::uint8_t kUbxSync2 = 0x62;
 inline constexpr std::uint8_t kUbxClassNav = 0x01;
@@ -48,10 +51,17 @@ class UbxParser final : public device::UbxByteSink {
   const std::uint8_t* payload() const { return payload_->data(); }
 
  private:
-  // Every state but the payload's.
-  void feedFrameByte(std::uint8_t byte);
+  // Frames [p, end) and returns end, or the byte at which a frame failed
+  // (the state then still says where it failed).
+  const std::uint8_t* frame(const std::uint8_t* p, const std::uint8_t* end);
+  const std::uint8_t* takePayload(const std::uint8_t* p, const std::uint8_t* end);
+  // Every state but the hunt and the payload's; false when the frame fails.
+  bool takeFrameByte(const std::uint8_t* at);
   void updateUbxChecksum(std::uint8_t byte);
   void handleUbxMessage();
+  // A frame failed at the byte failedByte: its bytes after the first sync
+  // character are searched again, from the fields and the payload buffer.
+  void searchFailedFrameAgain(std::uint8_t failedByte);
 
   NavigationMessageHandler& handler_;
   std::unique_ptr<std::array<std::uint8_t, kUbxPayloadSize>> payload_;  // allocated once
@@ -60,10 +70,14 @@ class UbxParser final : public device::UbxByteSink {
   std::uint8_t ubxId_ = 0;
   std::int16_t ubxLength_ = 0;
   std::int16_t ubxCount_ = 0;
-  // Checksum bytes (0 to 255) held in whole words: the payload path updates
-  // them for every byte, and a word reloads faster than a byte merged into one.
+  // Checksum bytes (0 to 255) held in whole words.
   unsigned ubxCkA_ = 0;
   unsigned ubxCkB_ = 0;
+  // The first sync character of the frame in progress, when it lies in rescan_.
+  const std::uint8_t* frameStart_ = nullptr;
+  // A failed frame's bytes after its sync pair: class, ID, length, payload,
+  // CK_A and the byte that failed it.
+  std::array<std::uint8_t, 4 + kUbxLongestPayload + 2> rescan_{};
 };
 
 }  // namespace gpsdo::gnss

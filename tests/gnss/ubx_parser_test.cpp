@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,18 +39,20 @@ class RecordingHandler : public NavigationMessageHandler {
 // Stream legend, tokens separated by spaces:
 //   XX     one byte in hex
 //   N*XX   N copies of byte XX
-//   ck     the correct CK_A and CK_B of the frame begun at the last "B5 62"
-//   !cka   a wrong CK_A (one byte)
-//   !ckb   the correct CK_A, then a wrong CK_B
+//   ck     the correct CK_A and CK_B of the innermost frame still open, that
+//          is begun at a "B5 62" and not yet closed by one of these tokens
+//   !cka   a wrong CK_A (one byte) of that frame
+//   !ckb   its correct CK_A, then a wrong CK_B
 Bytes parseStream(const std::string& legend) {
   Bytes out;
-  std::size_t frameStart = 0;
+  std::vector<std::size_t> openFrames;  // where each one's class byte lies
   auto checksum = [&] {
     std::uint8_t a = 0, b = 0;
-    for (std::size_t i = frameStart; i < out.size(); ++i) {
+    for (std::size_t i = openFrames.back(); i < out.size(); ++i) {
       a = static_cast<std::uint8_t>(a + out[i]);
       b = static_cast<std::uint8_t>(b + a);
     }
+    openFrames.pop_back();
     return std::pair{a, b};
   };
   std::istringstream in(legend);
@@ -68,7 +72,9 @@ Bytes parseStream(const std::string& legend) {
     const auto byte = static_cast<std::uint8_t>(std::stoi(token, nullptr, 16));
     for (int i = 0; i < count; ++i) {
       out.push_back(byte);
-      if (out.size() >= 2 && out[out.size() - 2] == 0xB5 && byte == 0x62) frameStart = out.size();
+      if (out.size() >= 2 && out[out.size() - 2] == 0xB5 && byte == 0x62) {
+        openFrames.push_back(out.size());
+      }
     }
   }
   return out;
@@ -101,18 +107,32 @@ const StreamCase kCases[] = {
     {"WrongCkAThenSyncInCkBPlace", "B5 62 01 22 14 00 20*00 !cka B5 62 01 22 14 00 20*00 ck", "CLK",
      0},
     {"WrongCkB", "B5 62 01 22 14 00 20*00 !ckb", "", 0},
-    {"DoubleSync1LosesFrame", "B5 B5 62 01 22 14 00 20*01 ck", "", 0},
+    {"SecondSync1KeepsTheHunt", "B5 B5 62 01 22 14 00 20*01 ck", "CLK", 0},
+    {"RunOfSync1s", "B5 B5 B5 B5 " + kClk, "CLK", 0},
     {"Class0xFFAbandonedAtThatByte", "B5 62 FF " + kClk, "CLK", 0},
     {"Id0xFFAbandonedAtThatByte", "B5 62 01 FF " + kClk, "CLK", 0},
     {"HighLength0xFFAbandoned", "B5 62 01 22 00 FF " + kClk, "CLK", 0},
     {"HighLength0x80Abandoned", "B5 62 01 22 00 80 " + kClk, "CLK", 0},
     {"HighLength0xFEAbandoned", "B5 62 01 22 FF FE " + kClk, "CLK", 0},
     {"LowLength0xFFAccepted", "B5 62 01 22 FF 00 255*00 ck", "CLK", 0},
-    {"LargestLengthAccepted", "B5 62 01 35 FF 7F 32767*00 ck", "SAT", 0},
+    {"LongestNavSatAccepted", "B5 62 01 35 FC 0B 3068*00 ck", "SAT", 0},
+    {"LengthAboveLongestNavSatAbandoned", "B5 62 01 35 FD 0B " + kClk + " " + kClk, "CLK CLK", 0},
     {"EmptyPayload", "B5 62 01 22 00 00 ck", "CLK", 0, 0x01, 0x22},
     {"OtherClass", "B5 62 05 01 02 00 06 01 ck", "", 0, 0x05, 0x01},
     {"OtherNavId", "B5 62 01 02 1C 00 28*00 ck", "", 0, 0x01, 0x02},
-    {"CutFrameThenTwoFrames", "B5 62 01 22 14 00 5*11 " + kClk + " " + kClk, "CLK", 0},
+    {"CutFrameThenTwoFrames", "B5 62 01 22 14 00 5*11 " + kClk + " " + kClk, "CLK CLK", 0},
+    // A failed frame's bytes after its first sync character are searched again.
+    {"FrameInsideAFrameWithWrongCkA", "B5 62 01 07 24 00 4*00 " + kClk + " 4*00 !cka", "CLK", 0,
+     0x01, 0x22},
+    {"FrameInsideAFrameWithWrongCkB", "B5 62 01 07 24 00 4*00 " + kClk + " 4*00 !ckb", "CLK", 0},
+    {"GoodFrameHidesTheFrameInside", "B5 62 01 07 24 00 4*00 " + kClk + " 4*00 ck", "PVT", 0},
+    {"FrameBegunInTheHeaderOfAnAbandonedFrame", "B5 62 B5 62 01 22 14 00 20*00 ck", "CLK", 0},
+    {"FrameBegunInAFailedFrameEndsAfterIt", "B5 62 01 07 02 00 B5 62 01 22 14 00 20*00 ck", "CLK",
+     0},
+    {"FailedFrameInsideAFailedFrame",
+     "B5 62 01 07 2D 00 B5 62 01 07 22 00 3*00 " + kClk + " 3*00 !cka 4*00 !cka", "CLK", 0},
+    {"TwoFramesInsideAFailedFrame", "B5 62 01 07 40 00 " + kClk + " " + kClk + " 8*00 !ckb",
+     "CLK CLK", 0},
     {"StopsInPayload", "B5 62 01 22 14 00 5*00", "", 6},
     {"StopsBeforeCkA", "B5 62 01 22 14 00 20*00", "", 7},
     {"StopsAfterSync1", "00 B5", "", 1},
@@ -120,18 +140,27 @@ const StreamCase kCases[] = {
 
 class UbxStream : public ::testing::TestWithParam<StreamCase> {};
 
+// However the stream is cut into feeds: byte by byte, in input-report slices
+// of 61 bytes or of 5, or in one piece.
 TEST_P(UbxStream, DispatchesExactlyTheGoodFrames) {
   const StreamCase& c = GetParam();
-  RecordingHandler handler;
-  UbxParser parser(handler);
-  for (std::uint8_t b : parseStream(c.stream)) parser.feedUbxByte(b);
-  EXPECT_EQ(handler.calls, c.calls);
-  EXPECT_EQ(parser.state(), c.stateAfter);
-  if (c.lastClass >= 0) {
-    EXPECT_EQ(parser.ubxClass(), c.lastClass);
-  }
-  if (c.lastId >= 0) {
-    EXPECT_EQ(parser.ubxId(), c.lastId);
+  const Bytes stream = parseStream(c.stream);
+  for (const std::size_t feed : {std::size_t{1}, std::size_t{5}, std::size_t{61}, stream.size()}) {
+    SCOPED_TRACE("feeds of " + std::to_string(feed) + " bytes");
+    RecordingHandler handler;
+    UbxParser parser(handler);
+    const std::span<const std::uint8_t> all(stream);
+    for (std::size_t at = 0; at < all.size(); at += feed) {
+      parser.feedUbxBytes(all.subspan(at, std::min(feed, all.size() - at)));
+    }
+    EXPECT_EQ(handler.calls, c.calls);
+    EXPECT_EQ(parser.state(), c.stateAfter);
+    if (c.lastClass >= 0) {
+      EXPECT_EQ(parser.ubxClass(), c.lastClass);
+    }
+    if (c.lastId >= 0) {
+      EXPECT_EQ(parser.ubxId(), c.lastId);
+    }
   }
 }
 
