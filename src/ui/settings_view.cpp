@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "device/firmware_version.h"
 #include "gnss/message_rate.h"
 #include "gnss/satellite_chart.h"
 #include "ui/receiver_option_handlers.h"
@@ -42,9 +43,9 @@ void readIdentity(WindowContext& ctx) {
   if (ctx.hid.getString(link.stringHandle, platform::HidStringKind::Manufacturer, buffer)) {
     w.lblManuf.setCaption(" " + device::decodeHidString(buffer));
     w.lblManuf.setEnabled(true);
-    const auto version = static_cast<std::int16_t>(link.versionNumber);
-    link.firmwareMajor = static_cast<std::int16_t>(version >> 8);  // floor division by 256
-    link.firmwareMinor = static_cast<std::int16_t>(version - 256 * link.firmwareMajor);
+    const device::FirmwareVersion version = device::firmwareVersionOf(link.versionNumber);
+    link.firmwareMajor = version.major;
+    link.firmwareMinor = version.minor;
     link.firmwareVersionText = firmwareVersionText(link.firmwareMajor, link.firmwareMinor);
     w.lblVersion.setCaption(" " + link.firmwareVersionText);
   }
