@@ -63,6 +63,8 @@ struct DecodedSettings {
   std::uint8_t flags = 0;   // byte 2
   double out1Frequency = 0;
   std::optional<double> out2Frequency;  // full block only
+  // The words behind the frequencies (the short block's whole hertz as an integer word).
+  std::optional<FrequencyWords> out1Words, out2Words;
   bool outputsEnabled = false;          // bit 4 (short) or bit 5 (full) of byte 2
   bool pps = false;                     // bit 7 of byte 2, full block only
   bool fll = false;

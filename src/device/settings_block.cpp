@@ -45,12 +45,17 @@ std::optional<std::uint32_t> wordAt(std::span<const std::uint8_t> block, std::si
   return value;
 }
 
-std::optional<double> frequencyAt(std::span<const std::uint8_t> block, std::size_t fractionOffset,
-                                  std::size_t integerOffset) {
+std::optional<FrequencyWords> frequencyAt(std::span<const std::uint8_t> block,
+                                          std::size_t fractionOffset, std::size_t integerOffset) {
   const auto fraction = wordAt(block, fractionOffset);
   const auto integer = wordAt(block, integerOffset);
   if (!fraction || !integer) return std::nullopt;
-  return decodeFrequency(*fraction, static_cast<std::int32_t>(*integer));
+  return FrequencyWords{*fraction, static_cast<std::int32_t>(*integer)};
+}
+
+std::optional<double> hertzOf(const std::optional<FrequencyWords>& words) {
+  if (!words) return std::nullopt;
+  return decodeFrequency(words->fraction, words->integer);
 }
 
 std::optional<bool> bitAt(std::span<const std::uint8_t> block, std::size_t offset) {
@@ -64,6 +69,7 @@ void decodeShortBlock(std::span<const std::uint8_t> block, DecodedSettings& sett
   settings.outputsEnabled = (settings.flags & kShortOutputsEnabledBit) != 0;
   if (const auto hertz = wordAt(block, kShortOut1Offset)) {
     settings.out1Frequency = static_cast<std::int32_t>(*hertz);
+    settings.out1Words = FrequencyWords{0, static_cast<std::int32_t>(*hertz)};
   }
 }
 
@@ -89,9 +95,10 @@ void decodeFullBlock(std::span<const std::uint8_t> block, int major, int minor,
   settings.flags = byteAt(block, kFlagsOffset).value_or(0);
   settings.outputsEnabled = (settings.flags & kFullOutputsEnabledBit) != 0;
   settings.pps = (settings.flags & kPpsBit) != 0;
-  settings.out1Frequency =
-      frequencyAt(block, kOut1FractionOffset, kOut1IntegerOffset).value_or(settings.out1Frequency);
-  settings.out2Frequency = frequencyAt(block, kOut2FractionOffset, kOut2IntegerOffset);
+  settings.out1Words = frequencyAt(block, kOut1FractionOffset, kOut1IntegerOffset);
+  settings.out2Words = frequencyAt(block, kOut2FractionOffset, kOut2IntegerOffset);
+  settings.out1Frequency = hertzOf(settings.out1Words).value_or(settings.out1Frequency);
+  settings.out2Frequency = hertzOf(settings.out2Words);
   settings.fll = bitAt(block, kFllOffset).value_or(false);
   decodeGatedFields(block, major, minor, settings);
 }
