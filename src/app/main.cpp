@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,9 +23,8 @@
 #include "qt/screenshot_trigger.h"
 #include "qt/startup_report.h"
 #include "qt/window_widget.h"
-#include "sim/simulated_backend.h"
+#include "sim/real_time_simulation.h"
 #include "sim/simulation_options.h"
-#include "sim/utc_time.h"
 
 namespace {
 
@@ -34,23 +32,6 @@ using namespace gpsdo;
 
 constexpr int kScreenshotDeadlineMs = 10000;
 constexpr double kTwipsPerPixel = 15;
-
-std::int64_t millisecondsSince1970() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// Simulated devices on real time, with a sky that moves.
-std::unique_ptr<platform::HidBackend> makeSimulation(
-    const std::vector<sim::SimulatedDeviceSpec>& devices) {
-  auto backend = std::make_unique<sim::SimulatedBackend>();
-  const std::int64_t start = millisecondsSince1970();
-  backend->setTimeSource([start] { return millisecondsSince1970() - start; });
-  backend->setUtcSource([] { return sim::fromUnixMilliseconds(millisecondsSince1970()); });
-  backend->setRecording(false);  // a long run must not keep every request
-  sim::addSimulatedDevices(*backend, devices);
-  return backend;
-}
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "gpsdo-config: %s\n", message.c_str());
@@ -66,7 +47,8 @@ bool showsLiveData(app::FrmMain& frm) {
 
 int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
   std::unique_ptr<platform::HidBackend> device =
-      options.simulate ? makeSimulation(devices) : std::make_unique<platform::HidapiBackend>();
+      options.simulate ? std::unique_ptr<platform::HidBackend>(sim::makeRealTimeSimulation(devices))
+                       : std::make_unique<platform::HidapiBackend>();
   std::unique_ptr<platform::HidTrace> trace;
   if (!options.hidTrace.isEmpty()) {
     trace = std::make_unique<platform::HidTrace>(*device, options.hidTrace.toStdString());
