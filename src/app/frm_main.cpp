@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/frm_main_impl.h"
@@ -43,9 +44,23 @@ FrmMain::Impl::Impl(Services s)
 
 void FrmMain::Impl::scanUsbDevices() {
   deviceLink.scanUsbDevices(window.SerNo, window.lblSerialNumber, navigation.positionReceived);
+  if (!pinnedSerial.empty()) selectPinnedSerial();
+}
+
+// Part of the scan, so the selection handler takes it for no change of device.
+void FrmMain::Impl::selectPinnedSerial() {
+  const auto& entries = window.SerNo.entries();
+  const auto found = std::find(entries.begin(), entries.end(), pinnedSerial);
+  const bool scanComplete = link.scanComplete;
+  link.scanComplete = false;
+  window.SerNo.setSelectedIndex(found == entries.end() ? -1
+                                                       : static_cast<int>(found - entries.begin()));
+  link.scanComplete = scanComplete;
 }
 
 bool FrmMain::Impl::findTheHid() {
+  // An absent pinned device leaves nothing selected: open none, not a nameless one.
+  if (!pinnedSerial.empty() && window.SerNo.selectedIndex() < 0) return false;
   return deviceLink.findTheHid(window.SerNo);
 }
 
@@ -64,6 +79,9 @@ FrmMain::~FrmMain() {
 ui::MainWindow& FrmMain::window() {
   return impl_->window;
 }
+const ui::MainWindow& FrmMain::window() const {
+  return impl_->window;
+}
 void FrmMain::load() {
   impl_->load();
 }
@@ -75,6 +93,12 @@ void FrmMain::scanUsbDevices() {
 }
 bool FrmMain::findTheHid() {
   return impl_->findTheHid();
+}
+void FrmMain::pinSerialNumber(const std::string& serialNumber) {
+  impl_->pinnedSerial = serialNumber;
+}
+void FrmMain::readDeviceSettings() {
+  impl_->readDeviceSettings();
 }
 std::string FrmMain::getActualWindowsVersion() {
   return impl_->services.osVersion();

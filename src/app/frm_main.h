@@ -45,6 +45,7 @@ class FrmMain {
   FrmMain& operator=(const FrmMain&) = delete;
 
   ui::MainWindow& window();
+  const ui::MainWindow& window() const;
 
   void load();
   void unload();
@@ -53,6 +54,12 @@ class FrmMain {
   void scanUsbDevices();
   bool findTheHid();
   std::string getActualWindowsVersion();
+
+  // A front end that serves one device (the command line) pins its serial
+  // number: every scan then selects that device, or none while it is absent.
+  void pinSerialNumber(const std::string& serialNumber);
+  // Loads the open device's settings into the window again, as a reload does.
+  void readDeviceSettings();
 
   // Read access for tests and the front end.
   const device::DeviceLinkState& link() const;

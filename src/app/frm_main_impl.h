@@ -34,6 +34,7 @@ struct FrmMain::Impl {
   void gpsPositionClick();
 
   void scanUsbDevices();
+  void selectPinnedSerial();
   bool findTheHid();
   void readDeviceSettings();
 
@@ -48,7 +49,8 @@ struct FrmMain::Impl {
   gnss::NavigationDispatch dispatch;
   gnss::UbxParser parser;
   ui::WindowContext context;
-  bool inTick = false;  // ticks never nest, whatever the toolkit allows
+  std::string pinnedSerial;  // empty: the scan's own choice
+  bool inTick = false;       // ticks never nest, whatever the toolkit allows
 };
 
 }  // namespace gpsdo::app
