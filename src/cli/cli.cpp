@@ -1,0 +1,140 @@
+#include "cli/cli.h"
+
+#include <QCommandLineParser>
+#include <algorithm>
+
+#include "build_config.h"
+#include "cli/commands.h"
+#include "qt/command_line.h"
+#include "sim/simulation_options.h"
+
+namespace gpsdo::cli {
+namespace {
+
+const QString kSimulate = QStringLiteral("simulate");
+const QString kSerial = QStringLiteral("serial");
+
+void addCommonOptions(QCommandLineParser& parser) {
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.addHelpOption();
+  parser.addOptions({
+      {kSimulate,
+       QStringLiteral("Simulated devices instead of the USB devices: --simulate, or "
+                      "--simulate=DEVICES as gpsdo-cli --help describes."),
+       QStringLiteral("DEVICES")},
+      {kSerial,
+       QStringLiteral("The device with this serial number (needed when several are "
+                      "attached)."),
+       QStringLiteral("SN")},
+  });
+}
+
+// The first argument that is neither an option nor an option's value.
+int commandIndex(const QStringList& arguments) {
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QStringLiteral("--serial")) {
+      ++i;
+    } else if (argument == QStringLiteral("--")) {
+      return i + 1 < arguments.size() ? i + 1 : -1;
+    } else if (!argument.startsWith('-')) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+QString generalDescription() {
+  QString text = QStringLiteral(
+      "Reads, sets and monitors USB GNSS-disciplined clock sources from the command line.\n"
+      "Run gpsdo-cli COMMAND --help for a command's options.\n\nCommands:\n");
+  for (const Command& command : commands()) {
+    text += QStringLiteral("  %1 %2\n      %3\n")
+                .arg(QString::fromLatin1(command.name), QString::fromLatin1(command.synopsis),
+                     QString::fromLatin1(command.summary));
+  }
+  text += QStringLiteral(
+      "\nExit codes: 0 success, 1 other failure, 2 usage error, 3 no device, 4 several devices "
+      "without --serial, 5 access denied, 6 the device does not hold what was set, 7 the "
+      "device's model or firmware lacks a setting.\n\n--simulate=DEVICES: ");
+  return text + QString::fromStdString(sim::simulateOptionHelp());
+}
+
+int generalHelp(const QStringList& arguments, const Runtime& runtime) {
+  QCommandLineParser parser;
+  addCommonOptions(parser);
+  parser.addVersionOption();
+  parser.setApplicationDescription(generalDescription());
+  parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."),
+                               QStringLiteral("COMMAND [ARGUMENTS...]"));
+  if (!parser.parse(arguments))
+    return runtime.fail(ExitCode::Usage, parser.errorText().toStdString());
+  if (parser.isSet(QStringLiteral("version"))) {
+    runtime.out << "gpsdo-cli " << build::kVersion << '\n' << std::flush;
+    return toInt(ExitCode::Success);
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    runtime.out << parser.helpText().toStdString() << std::flush;
+    return toInt(ExitCode::Success);
+  }
+  return runtime.fail(ExitCode::Usage, "no command given (see gpsdo-cli --help)");
+}
+
+const Command* findCommand(const QString& name) {
+  const auto& table = commands();
+  const auto found = std::find_if(table.begin(), table.end(), [&](const Command& command) {
+    return name == QString::fromLatin1(command.name);
+  });
+  return found == table.end() ? nullptr : &*found;
+}
+
+int runCommand(const Command& command, const QCommandLineParser& parser, QStringList positional,
+               const Runtime& runtime) {
+  std::vector<sim::SimulatedDeviceSpec> simulated;
+  std::string error;
+  const bool simulate = parser.isSet(kSimulate);
+  if (simulate &&
+      !sim::parseSimulateOption(parser.value(kSimulate).toStdString(), simulated, error))
+    return runtime.fail(ExitCode::Usage, error);
+  const std::unique_ptr<platform::HidBackend> hid = runtime.makeBackend(simulate, simulated);
+  positional.removeFirst();
+  CommandContext context{runtime,
+                         parser,
+                         positional,
+                         *hid,
+                         device::SupportedDevices{build::kVendorId, build::kDualOutputProductId,
+                                                  build::kSingleOutputProductId},
+                         std::nullopt};
+  if (parser.isSet(kSerial)) context.serialNumber = parser.value(kSerial).toStdString();
+  return command.run(context);
+}
+
+}  // namespace
+
+int runCli(const QStringList& rawArguments, const Runtime& runtime) {
+  const QStringList arguments = qt::withOptionalValues(rawArguments);
+  const int at = commandIndex(arguments);
+  if (at < 0) return generalHelp(arguments, runtime);
+  const Command* command = findCommand(arguments[at]);
+  if (command == nullptr) {
+    return runtime.fail(ExitCode::Usage, "unknown command " + arguments[at].toStdString() +
+                                             " (see gpsdo-cli --help)");
+  }
+  QCommandLineParser parser;
+  addCommonOptions(parser);
+  parser.addPositionalArgument(QString::fromLatin1(command->name), QString(),
+                               QStringLiteral("%1 %2").arg(QString::fromLatin1(command->name),
+                                                           QString::fromLatin1(command->synopsis)));
+  command->describe(parser);
+  if (!parser.parse(arguments)) {
+    return runtime.fail(ExitCode::Usage, parser.errorText().toStdString() + " (see gpsdo-cli " +
+                                             command->name + " --help)");
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    runtime.out << parser.helpText().toStdString() << std::flush;
+    return toInt(ExitCode::Success);
+  }
+  return runCommand(*command, parser, parser.positionalArguments(), runtime);
+}
+
+}  // namespace gpsdo::cli

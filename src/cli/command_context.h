@@ -1,0 +1,42 @@
+#pragma once
+// What every command gets: the runtime, its parsed options and arguments,
+// the HID backend and the --serial choice.
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/device_session.h"
+#include "cli/runtime.h"
+#include "device/device_link.h"
+#include "platform/hid_backend.h"
+
+namespace gpsdo::cli {
+
+struct CommandContext {
+  const Runtime& runtime;
+  const QCommandLineParser& parser;
+  QStringList arguments;  // the positional arguments after the command's name
+  platform::HidBackend& hid;
+  device::SupportedDevices devices;
+  std::optional<std::string> serialNumber;  // --serial
+
+  bool isSet(const char* option) const { return parser.isSet(QString::fromLatin1(option)); }
+  QString value(const char* option) const { return parser.value(QString::fromLatin1(option)); }
+  int fail(ExitCode code, const std::string& message) const { return runtime.fail(code, message); }
+};
+
+// The serial number of the device the command acts on: --serial, or the only
+// one attached. On failure prints the error and sets exitCode.
+std::optional<std::string> chooseDevice(const CommandContext& context, int& exitCode);
+
+// Loads the window on the chosen device; the settings are loaded when it
+// returns a session. On failure prints the error and sets exitCode.
+std::unique_ptr<DeviceSession> openSession(const CommandContext& context, int& exitCode);
+
+// An error for a session whose device is not (or no longer) open and loaded.
+int sessionFailure(const CommandContext& context, const DeviceSession& session);
+
+}  // namespace gpsdo::cli

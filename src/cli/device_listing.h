@@ -1,0 +1,29 @@
+#pragma once
+// The attached supported devices, found by the window's own discovery.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device/device_link.h"
+#include "platform/hid_backend.h"
+
+namespace gpsdo::cli {
+
+struct ListedDevice {
+  std::string serialNumber;
+  std::string path;
+  std::string model;     // "dual" or "single"
+  std::string firmware;  // as the window shows it, "1.09"
+  std::uint16_t productId = 0;
+  std::uint16_t releaseNumber = 0;
+};
+
+// "dual" or "single" for a supported product ID.
+std::string modelName(const device::SupportedDevices& devices, std::uint16_t productId);
+
+// In enumeration order; a device whose serial number cannot be read is not listed.
+std::vector<ListedDevice> listDevices(platform::HidBackend& hid,
+                                      const device::SupportedDevices& devices);
+
+}  // namespace gpsdo::cli

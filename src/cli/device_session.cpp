@@ -1,0 +1,73 @@
+#include "cli/device_session.h"
+
+#include <algorithm>
+
+#include "build_config.h"
+#include "diag/os_version.h"
+
+namespace gpsdo::cli {
+namespace {
+
+constexpr double kTwipsPerPixel = 15;
+constexpr std::int64_t kLongestSleepMs = 100;
+
+app::Services servicesOf(HeadlessServices& s, platform::HidBackend& hid,
+                         const device::SupportedDevices& devices) {
+  return app::Services{
+      hid,
+      s.pump,
+      s.pauser,
+      s.messageBox,
+      s.clock,
+      s.urlOpener,
+      ui::NumberLocale{'.'},  // scripts read and write a point, whatever the locale
+      devices,
+      build::kMakerSite,
+      build::kMapService,
+      [] { return diag::getActualWindowsVersion(); },
+      {},
+      kTwipsPerPixel};
+}
+
+}  // namespace
+
+DeviceSession::DeviceSession(const Runtime& runtime, platform::HidBackend& hid,
+                             const device::SupportedDevices& devices,
+                             const std::string& serialNumber)
+    : serialNumber_(serialNumber),
+      hid_(hid),
+      devices_(devices),
+      services_(runtime),
+      frm_(servicesOf(services_, hid, devices)),
+      lastTick_(runtime.nowMs()) {
+  frm_.pinSerialNumber(serialNumber);
+  frm_.load();
+}
+
+DeviceSession::~DeviceSession() {
+  frm_.unload();
+}
+
+std::int64_t DeviceSession::tickIfDue(std::int64_t now) {
+  const int interval = frm_.window().Timer.interval();
+  if (now - lastTick_ >= interval) {
+    lastTick_ = now;
+    frm_.window().Timer.fire();
+  }
+  return lastTick_ + frm_.window().Timer.interval();
+}
+
+void runSessions(const Runtime& runtime, const std::vector<DeviceSession*>& sessions,
+                 std::int64_t durationMs, const std::function<bool()>& done) {
+  const std::int64_t start = runtime.nowMs();
+  while (!done() && !runtime.stopRequested()) {
+    const std::int64_t now = runtime.nowMs();
+    if (durationMs >= 0 && now - start >= durationMs) return;
+    std::int64_t next = now + kLongestSleepMs;
+    for (DeviceSession* session : sessions) next = std::min(next, session->tickIfDue(now));
+    if (durationMs >= 0) next = std::min(next, start + durationMs);
+    runtime.sleepMs(static_cast<int>(std::max<std::int64_t>(1, next - runtime.nowMs())));
+  }
+}
+
+}  // namespace gpsdo::cli

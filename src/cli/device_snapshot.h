@@ -1,0 +1,66 @@
+#pragma once
+// What one device shows: identity, the settings as the window loaded them
+// (with the exact frequencies behind the shown ones) and the live state of
+// the input reports. Absent optionals are what the model or firmware lacks.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/feature_protocol.h"
+
+namespace gpsdo::cli {
+
+class DeviceSession;
+
+struct FrequencyReading {
+  std::string shown;                      // as the window shows it: "10.1", "1PPS", "NMEA"
+  std::optional<std::string> exact;       // what the device's words produce, exactly
+  std::optional<std::string> difference;  // exact − shown, when shown is a number
+  std::optional<device::FrequencyWords> words;
+};
+
+struct SettingsReading {
+  std::optional<FrequencyReading> out1, out2;
+  bool outputs = false;
+  bool pps = false;
+  std::optional<bool> nmea;  // NMEA firmware, dual-output model
+  bool fll = false;
+  std::optional<bool> out1LowPower;              // low-power firmware, OUT1 a frequency
+  std::optional<bool> out2LowPower;              // low-power firmware, dual-output model
+  std::optional<std::vector<std::string>> gnss;  // receiver-options firmware
+  std::optional<std::string> dynmodel;           // receiver-options firmware
+  std::optional<int> antennaCurrent;             // NMEA firmware
+};
+
+struct LiveReading {
+  std::string status;  // the Status line: "GPS signal OK", "No GPS signal", ...
+  bool antennaOk = false;
+  bool signalOk = false;
+  std::optional<std::string> utc;  // ISO 8601, when the receiver's time is valid
+  std::optional<double> latitude, longitude, altitude;
+  int satellites = 0;
+  int averageCno = 0;           // dB-Hz
+  std::int32_t clockDrift = 0;  // ns/s
+};
+
+struct DeviceSnapshot {
+  std::string serialNumber;
+  bool connected = false;
+  std::string path, model, manufacturer, product, firmware;
+  std::optional<SettingsReading> settings;  // absent until loaded
+  std::optional<LiveReading> live;          // absent while not connected
+};
+
+// Reads the device's settings block once more for the exact frequency words.
+DeviceSnapshot takeSnapshot(DeviceSession& session);
+
+// The names of the satellite systems of a mask, in mask bit order; and back.
+std::vector<std::string> gnssNames(std::uint8_t mask);
+std::optional<std::uint8_t> gnssMaskOf(const std::vector<std::string>& names);
+
+// "stationary", "portable", "airborne" ↔ the receiver's dynamic-model code.
+std::optional<std::uint8_t> dynamicModelCodeOf(const std::string& name);
+
+}  // namespace gpsdo::cli

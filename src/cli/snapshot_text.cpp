@@ -1,0 +1,105 @@
+#include "cli/snapshot_text.h"
+
+#include <cstdio>
+#include <iomanip>
+#include <sstream>
+
+namespace gpsdo::cli {
+namespace {
+
+constexpr int kNameWidth = 16;
+
+void line(std::ostream& out, const std::string& name, const std::string& value) {
+  out << std::left << std::setw(kNameWidth) << (name + ":") << value << '\n';
+}
+
+std::string onOff(bool on) {
+  return on ? "on" : "off";
+}
+
+std::string onOff(const std::optional<bool>& on, const char* absent) {
+  return on ? onOff(*on) : absent;
+}
+
+std::string frequencyText(const std::optional<FrequencyReading>& reading) {
+  if (!reading) return "-";
+  std::string text = reading->shown.empty() ? "-" : reading->shown;
+  if (!reading->exact) return text;
+  if (reading->difference) text += " Hz";
+  text += " (exact " + *reading->exact + " Hz";
+  if (reading->difference) text += ", difference " + *reading->difference + " Hz";
+  return text + ")";
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+  return text.empty() ? "none" : text;
+}
+
+std::string fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+std::string positionText(const LiveReading& live) {
+  if (!live.latitude || !live.longitude) return "-";
+  return fixed(*live.latitude, 6) + ", " + fixed(*live.longitude, 6) + ", " +
+         fixed(live.altitude.value_or(0), 0) + " m";
+}
+
+}  // namespace
+
+void printListedDevice(std::ostream& out, const ListedDevice& device) {
+  out << device.serialNumber << '\t' << device.model << '\t' << device.firmware << '\t'
+      << device.path << '\n';
+}
+
+void printSettings(std::ostream& out, const SettingsReading& s) {
+  constexpr const char* kLacks = "n/a";
+  line(out, "OUT1", frequencyText(s.out1));
+  line(out, "OUT2", frequencyText(s.out2));
+  line(out, "Outputs", onOff(s.outputs));
+  line(out, "1PPS", onOff(s.pps));
+  line(out, "NMEA", onOff(s.nmea, kLacks));
+  line(out, "FLL", onOff(s.fll));
+  line(out, "OUT1 low power", onOff(s.out1LowPower, kLacks));
+  line(out, "OUT2 low power", onOff(s.out2LowPower, kLacks));
+  line(out, "GNSS", s.gnss ? joined(*s.gnss) : kLacks);
+  line(out, "Dynamic model", s.dynmodel.value_or(kLacks));
+}
+
+void printLive(std::ostream& out, const LiveReading& live) {
+  line(out, "Status", live.status.empty() ? "-" : live.status);
+  line(out, "UTC", live.utc.value_or("-"));
+  line(out, "Position", positionText(live));
+  line(out, "Satellites", std::to_string(live.satellites));
+  line(out, "Average C/N0", std::to_string(live.averageCno) + " dB-Hz");
+  line(out, "Clock drift", std::to_string(live.clockDrift) + " ns/s");
+}
+
+void printSnapshot(std::ostream& out, const DeviceSnapshot& snapshot) {
+  line(out, "Serial number", snapshot.serialNumber);
+  if (!snapshot.connected) {
+    line(out, "Connected", "no");
+    return;
+  }
+  line(out, "Model", snapshot.model);
+  line(out, "Manufacturer", snapshot.manufacturer);
+  line(out, "Product", snapshot.product);
+  line(out, "Firmware", snapshot.firmware);
+  line(out, "Path", snapshot.path);
+  if (snapshot.settings) printSettings(out, *snapshot.settings);
+  if (snapshot.live) printLive(out, *snapshot.live);
+}
+
+std::string liveLine(const LiveReading& live) {
+  std::ostringstream text;
+  text << (live.status.empty() ? "-" : live.status) << "; UTC " << live.utc.value_or("-")
+       << "; position " << positionText(live) << "; satellites " << live.satellites << "; C/N0 "
+       << live.averageCno << " dB-Hz; drift " << live.clockDrift << " ns/s";
+  return text.str();
+}
+
+}  // namespace gpsdo::cli

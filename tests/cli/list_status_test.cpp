@@ -1,0 +1,148 @@
+// list and status on simulated devices, and the exit codes of failures.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace gpsdo::cli::testing {
+namespace {
+
+QJsonObject parsedObject(const std::string& text) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+}
+
+TEST_F(CliTest, ListGivesSerialModelFirmwareAndPathOfEveryDevice) {
+  plugIn("dual:1.09:A,single:1.07:B");
+  EXPECT_EQ(run({"list"}), 0);
+  EXPECT_EQ(output, "A\tdual\t1.09\tsim:0\nB\tsingle\t1.07\tsim:1\n");
+
+  EXPECT_EQ(run({"list", "--json"}), 0);
+  const QJsonArray devices = QJsonDocument::fromJson(QByteArray::fromStdString(output)).array();
+  ASSERT_EQ(devices.size(), 2);
+  EXPECT_EQ(devices[1].toObject()["serial"].toString(), "B");
+  EXPECT_EQ(devices[1].toObject()["model"].toString(), "single");
+  EXPECT_EQ(devices[1].toObject()["firmware"].toString(), "1.07");
+  EXPECT_EQ(devices[1].toObject()["path"].toString(), "sim:1");
+}
+
+TEST_F(CliTest, StatusShowsTheExactFrequencyBehindTheShownOne) {
+  plugIn("dual:1.09:A");
+  backend.device("A")->settings.out2Fraction = 0x1999999A;  // 10.1 Hz
+  backend.device("A")->settings.out2Integer = 10;
+  ASSERT_EQ(run({"status", "--json", "--no-wait"}), 0) << errors;
+  const QJsonObject status = parsedObject(output);
+  EXPECT_EQ(status["serial"].toString(), "A");
+  EXPECT_EQ(status["model"].toString(), "dual");
+  EXPECT_EQ(status["firmware"].toString(), "1.09");
+  const QJsonObject out2 = status["settings"].toObject()["out2"].toObject();
+  // 15 significant digits, as the window shows a frequency.
+  EXPECT_EQ(out2["shown"].toString().toStdString(), "10.1000000000931");
+  EXPECT_EQ(out2["exact"].toString().toStdString(), "10.1000000000931322574615478515625");
+  EXPECT_EQ(out2["difference"].toString().toStdString(), "0.0000000000000322574615478515625");
+  EXPECT_EQ(status["settings"].toObject()["out1"].toObject()["difference"].toString().toStdString(),
+            "0");
+}
+
+TEST_F(CliTest, StatusWaitsForTheFirstNavigationMessages) {
+  plugIn("dual:1.09:A");
+  ASSERT_EQ(run({"status", "--json"}), 0) << errors;
+  const QJsonObject live = parsedObject(output)["live"].toObject();
+  EXPECT_EQ(live["status"].toString(), "GPS signal OK");
+  EXPECT_TRUE(live["signal-ok"].toBool());
+  EXPECT_TRUE(live["utc"].isString());
+  EXPECT_NEAR(live["latitude"].toDouble(), 51.4779, 1e-6);
+  EXPECT_GT(live["satellites"].toInt(), 0);
+  EXPECT_LE(now, 3000);
+
+  EXPECT_EQ(run({"status"}), 0);
+  EXPECT_NE(output.find("Status:         GPS signal OK\n"), std::string::npos) << output;
+}
+
+TEST_F(CliTest, StatusLeavesOutWhatTheFirmwareLacks) {
+  plugIn("dual:1.02:A");
+  ASSERT_EQ(run({"status", "--json", "--no-wait"}), 0) << errors;
+  const QJsonObject settings = parsedObject(output)["settings"].toObject();
+  EXPECT_TRUE(settings["out1-low-power"].isNull());
+  EXPECT_TRUE(settings["nmea"].isNull());
+  EXPECT_TRUE(settings["gnss"].isNull());
+  EXPECT_TRUE(settings["dynmodel"].isNull());
+  EXPECT_TRUE(settings["fll"].isBool());
+}
+
+TEST_F(CliTest, StatusWithoutWaitReadsNoNavigation) {
+  plugIn("dual:1.09:A");
+  ASSERT_EQ(run({"status", "--json", "--no-wait"}), 0);
+  EXPECT_EQ(now, 15);  // the settings load's pauses, nothing more
+}
+
+struct FailureCase {
+  const char* name;
+  const char* devices;
+  std::vector<std::string> arguments;
+  ExitCode code;
+  const char* message;
+};
+
+class CliFailureTest : public CliTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CliFailureTest, EndsWithItsCodeAndOneLineOnStderr) {
+  const FailureCase& c = GetParam();
+  if (*c.devices != '\0') plugIn(c.devices);
+  EXPECT_EQ(run(c.arguments), code(c.code));
+  EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+  EXPECT_EQ(errors.rfind("gpsdo-cli: ", 0), 0u) << errors;
+  EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFailureTest,
+    ::testing::Values(
+        FailureCase{"NoDevice", "", {"status"}, ExitCode::NoDevice, "no supported device"},
+        FailureCase{"ListNoDevice", "", {"list"}, ExitCode::NoDevice, "no supported device"},
+        FailureCase{"SeveralDevices",
+                    "dual:1.09:A,dual:1.09:B",
+                    {"status"},
+                    ExitCode::SeveralDevices,
+                    "several devices are attached (A, B)"},
+        FailureCase{"SerialNotAttached",
+                    "dual:1.09:A",
+                    {"status", "--serial", "Z"},
+                    ExitCode::NoDevice,
+                    "no device with serial number Z is attached (attached: A)"},
+        FailureCase{"NewerFirmware",
+                    "dual:2.00:A",
+                    {"status"},
+                    ExitCode::NotSupported,
+                    "firmware not supported (Unsupported Hardware: Download new software from"},
+        FailureCase{"UnknownCommand",
+                    "dual:1.09:A",
+                    {"frobnicate"},
+                    ExitCode::Usage,
+                    "unknown command frobnicate"},
+        FailureCase{"UnknownOption",
+                    "dual:1.09:A",
+                    {"status", "--frob"},
+                    ExitCode::Usage,
+                    "Unknown option 'frob'"},
+        FailureCase{"NoCommand", "dual:1.09:A", {}, ExitCode::Usage, "no command given"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, SerialPicksOneOfSeveralDevices) {
+  plugIn("dual:1.09:A,single:1.07:B");
+  ASSERT_EQ(run({"status", "--serial", "A", "--json", "--no-wait"}), 0) << errors;
+  EXPECT_EQ(parsedObject(output)["serial"].toString(), "A");
+  // Only the chosen device was opened and subscribed.
+  EXPECT_TRUE(backend.device("B")->settings.messageRates.empty());
+}
+
+TEST_F(CliTest, HelpForEachCommand) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(output.find("Exit codes:"), std::string::npos);
+  EXPECT_EQ(run({"status", "--help"}), 0);
+  EXPECT_NE(output.find("--no-wait"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gpsdo::cli::testing
