@@ -3,9 +3,9 @@
 #include <QCommandLineParser>
 #include <algorithm>
 
+#include "app/optional_values.h"
 #include "build_config.h"
 #include "cli/commands.h"
-#include "qt/command_line.h"
 #include "sim/simulation_options.h"
 
 namespace gpsdo::cli {
@@ -112,7 +112,12 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
 }  // namespace
 
 int runCli(const QStringList& rawArguments, const Runtime& runtime) {
-  const QStringList arguments = qt::withOptionalValues(rawArguments);
+  std::vector<std::string> plain;
+  for (const QString& argument : rawArguments) plain.push_back(argument.toStdString());
+  QStringList arguments;
+  for (const std::string& argument : app::withOptionalValue(plain, "--simulate")) {
+    arguments << QString::fromStdString(argument);
+  }
   const int at = commandIndex(arguments);
   if (at < 0) return generalHelp(arguments, runtime);
   const Command* command = findCommand(arguments[at]);

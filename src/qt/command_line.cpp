@@ -1,5 +1,10 @@
 #include "qt/command_line.h"
 
+#include <string>
+#include <vector>
+
+#include "app/optional_values.h"
+
 namespace gpsdo::qt {
 namespace {
 
@@ -38,12 +43,11 @@ void describeOptions(QCommandLineParser& parser, const QString& simulateHelp) {
 }
 
 QStringList withOptionalValues(const QStringList& arguments) {
+  std::vector<std::string> plain;
+  for (const QString& argument : arguments) plain.push_back(argument.toStdString());
   QStringList result;
-  bool options = true;  // "--" ends the options
-  for (const QString& argument : arguments) {
-    const bool bare = options && argument == QStringLiteral("--simulate");
-    options = options && argument != QStringLiteral("--");
-    result << (bare ? QStringLiteral("--simulate=") : argument);
+  for (const std::string& argument : app::withOptionalValue(plain, "--simulate")) {
+    result << QString::fromStdString(argument);
   }
   return result;
 }
