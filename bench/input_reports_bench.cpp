@@ -32,14 +32,12 @@ class SummingSink : public gpsdo::device::UbxByteSink {
 // The walk never calls the backend; only the constructor needs one.
 class NoHid : public gpsdo::platform::HidBackend {
  public:
-  std::vector<std::string> listInterfaces() override { return {}; }
+  std::vector<gpsdo::platform::HidDeviceInfo> enumerate() override { return {}; }
   gpsdo::platform::HidHandle open(const std::string&, gpsdo::platform::HidOpenMode) override {
     return gpsdo::platform::kInvalidHidHandle;
   }
+  gpsdo::platform::HidOpenFailure lastOpenFailure() const override { return {}; }
   void close(gpsdo::platform::HidHandle) override {}
-  bool getAttributes(gpsdo::platform::HidHandle, gpsdo::platform::HidAttributes&) override {
-    return false;
-  }
   bool getString(gpsdo::platform::HidHandle, gpsdo::platform::HidStringKind,
                  std::span<std::uint8_t>) override {
     return false;

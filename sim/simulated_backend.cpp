@@ -25,6 +25,24 @@ struct OpenHandle {
   int generation;
 };
 
+// What the system says on a refused or failed open.
+const platform::HidOpenFailure kDenied{true, "Permission denied"};
+const platform::HidOpenFailure kFailed{false, "No such device"};
+
+platform::HidDeviceInfo recordOf(const SimulatedDevice& device) {
+  const DeviceIdentity& id = device.identity;
+  platform::HidDeviceInfo info;
+  info.path = id.path;
+  if (!device.faults.failAttributes) {
+    info.vendorId = id.vendorId;
+    info.productId = id.productId;
+    info.releaseNumber = id.releaseNumber;
+  }
+  info.serialNumberKnown = !device.faults.failStrings && !device.faults.failSerialNumber;
+  if (info.serialNumberKnown) writeHidString(id.serialNumber, info.serialNumber);
+  return info;
+}
+
 }  // namespace
 
 struct SimulatedBackend::Impl {
@@ -36,6 +54,7 @@ struct SimulatedBackend::Impl {
   std::function<platform::UtcDateTime()> utcSource;
   std::vector<HidRequest> requests;
   bool recording = true;
+  platform::HidOpenFailure lastOpenFailure;
 
   std::int64_t now() const { return timeSource ? timeSource() : manualTime; }
 
@@ -163,22 +182,23 @@ int SimulatedBackend::openHandleCount() const {
   return static_cast<int>(impl_->handles.size());
 }
 
-std::vector<std::string> SimulatedBackend::listInterfaces() {
+std::vector<platform::HidDeviceInfo> SimulatedBackend::enumerate() {
   impl_->record(HidRequest::Kind::List, platform::kInvalidHidHandle);
-  std::vector<std::string> paths;
+  std::vector<platform::HidDeviceInfo> records;
   for (const Slot& slot : impl_->slots) {
-    if (slot.plugged) {
-      paths.push_back(slot.device.identity.path);
-    }
+    if (slot.plugged) records.push_back(recordOf(slot.device));
   }
-  return paths;
+  return records;
 }
 
 platform::HidHandle SimulatedBackend::open(const std::string& path, platform::HidOpenMode) {
   platform::HidHandle handle = platform::kInvalidHidHandle;
+  impl_->lastOpenFailure = kFailed;
   for (Slot& slot : impl_->slots) {
     if (slot.plugged && slot.device.identity.path == path) {
-      if (!slot.device.faults.failOpen) {
+      if (slot.device.faults.denyOpen) {
+        impl_->lastOpenFailure = kDenied;
+      } else if (!slot.device.faults.failOpen) {
         if (impl_->openCount(slot) == 0) {
           slot.device.startStream(impl_->now());
         }
@@ -195,22 +215,13 @@ platform::HidHandle SimulatedBackend::open(const std::string& path, platform::Hi
   return handle;
 }
 
+platform::HidOpenFailure SimulatedBackend::lastOpenFailure() const {
+  return impl_->lastOpenFailure;
+}
+
 void SimulatedBackend::close(platform::HidHandle handle) {
   impl_->record(HidRequest::Kind::Close, handle);
   impl_->handles.erase(handle);
-}
-
-bool SimulatedBackend::getAttributes(platform::HidHandle handle,
-                                     platform::HidAttributes& attributes) {
-  impl_->record(HidRequest::Kind::GetAttributes, handle);
-  SimulatedDevice* device = impl_->live(handle);
-  if (device == nullptr || device->faults.failAttributes) {
-    return false;
-  }
-  attributes.vendorId = device->identity.vendorId;
-  attributes.productId = device->identity.productId;
-  attributes.versionNumber = device->identity.releaseNumber;
-  return true;
 }
 
 bool SimulatedBackend::getString(platform::HidHandle handle, platform::HidStringKind kind,

@@ -18,7 +18,6 @@ struct HidRequest {
     List,
     Open,
     Close,
-    GetAttributes,
     GetString,
     GetReportLengths,
     SetFeature,
@@ -58,10 +57,10 @@ class SimulatedBackend : public platform::HidBackend {
   std::vector<std::vector<std::uint8_t>> featureReportsSent() const;
   int openHandleCount() const;
 
-  std::vector<std::string> listInterfaces() override;
+  std::vector<platform::HidDeviceInfo> enumerate() override;
   platform::HidHandle open(const std::string& path, platform::HidOpenMode mode) override;
+  platform::HidOpenFailure lastOpenFailure() const override;
   void close(platform::HidHandle handle) override;
-  bool getAttributes(platform::HidHandle handle, platform::HidAttributes& attributes) override;
   bool getString(platform::HidHandle handle, platform::HidStringKind kind,
                  std::span<std::uint8_t> buffer) override;
   bool getReportLengths(platform::HidHandle handle, platform::HidReportLengths& lengths) override;

@@ -62,8 +62,9 @@ struct DeviceFaults {
   bool failStrings = false;       // serial, manufacturer and product unreadable
   bool failSerialNumber = false;  // only the serial number unreadable
   bool failCapabilities = false;
-  bool failAttributes = false;
+  bool failAttributes = false;  // enumeration gives vendor and product ID 0
   bool failOpen = false;
+  bool denyOpen = false;                 // opens are refused for lack of permission
   bool failFeature = false;              // Set and Get Feature fail
   std::size_t garbageBytesPerEpoch = 0;  // noise between frames
 };

@@ -66,10 +66,8 @@ int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSp
   app::FrmMain frm(app::Services{
       trace ? *trace : *device, pump, pauser, messageBox,
       options.simulate ? static_cast<platform::SystemClock&>(untouchedClock) : osClock, urlOpener,
-      qt::systemNumberLocale(),
-      device::SupportedDevices{build::kVendorId, build::kDualOutputProductId,
-                               build::kSingleOutputProductId},
-      build::kMakerSite, build::kMapService, [] { return diag::getActualWindowsVersion(); },
+      qt::systemNumberLocale(), device::buildSupportedDevices(), build::kMakerSite,
+      build::kMapService, [] { return diag::getActualWindowsVersion(); },
       [&window] { window->showCentred(); }, kTwipsPerPixel});
 
   window = std::make_unique<qt::WindowWidget>(frm.window());

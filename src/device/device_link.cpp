@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "build_config.h"
 #include "ui/model/controls.h"
 
 namespace gpsdo::device {
@@ -25,10 +24,6 @@ void appendCharacter(std::string& text, unsigned char code) {
 
 }  // namespace
 
-SupportedDevices buildSupportedDevices() {
-  return {build::kVendorId, build::kDualOutputProductId, build::kSingleOutputProductId};
-}
-
 std::string decodeHidString(std::span<const std::uint8_t> buffer) {
   std::string text;
   const std::size_t units = std::min(buffer.size() / kCodeUnitSize, kMaxStringUnits);
@@ -50,41 +45,36 @@ void DeviceLink::closeHandle(platform::HidHandle& handle) {
   handle = platform::kInvalidHidHandle;
 }
 
-bool DeviceLink::openCandidate(const std::string& path) {
-  state_.devicePath = path;
-  state_.hidHandle = hid_.open(path, platform::HidOpenMode::Synchronous);
-  // Cleared first, so that a device that cannot be opened or queried never matches.
-  state_.vendorId = 0;
-  state_.productId = 0;
-  platform::HidAttributes attributes;
-  if (hid_.getAttributes(state_.hidHandle, attributes)) {
-    state_.vendorId = attributes.vendorId;
-    state_.productId = attributes.productId;
-    state_.versionNumber = attributes.versionNumber;
-  }
-  return devices_.supports(state_.vendorId, state_.productId);
+bool DeviceLink::examine(const platform::HidDeviceInfo& info, std::string& serialNumber) {
+  state_.devicePath = info.path;
+  state_.vendorId = info.vendorId;
+  state_.productId = info.productId;
+  state_.versionNumber = info.releaseNumber;
+  if (!devices_.supports(info.vendorId, info.productId) || !info.serialNumberKnown) return false;
+  serialNumber = decodeHidString(info.serialNumber);
+  return true;
 }
 
-bool DeviceLink::readSerialNumber(std::string& serialNumber) {
-  std::array<std::uint8_t, platform::kHidStringBufferSize> buffer{};
-  if (!hid_.getString(state_.hidHandle, platform::HidStringKind::SerialNumber, buffer)) {
-    return false;
-  }
-  serialNumber = decodeHidString(buffer);
-  return true;
+bool DeviceLink::openExamined() {
+  state_.hidHandle = hid_.open(state_.devicePath, platform::HidOpenMode::Synchronous);
+  if (state_.hidHandle != platform::kInvalidHidHandle) return true;
+  if (hid_.lastOpenFailure().accessDenied) state_.accessDenied = true;
+  return false;
 }
 
 void DeviceLink::scanUsbDevices(ui::ComboBox& serNo, ui::Label& lblSerialNumber,
                                 bool& positionReceived) {
   state_.scanComplete = false;
+  state_.accessDenied = false;
   serNo.clear();
   serNo.setEnabled(false);
   positionReceived = false;
 
   int listed = 0;
-  for (const auto& path : hid_.listInterfaces()) {
+  for (const auto& info : hid_.enumerate()) {
     std::string serialNumber;
-    if (openCandidate(path) && readSerialNumber(serialNumber)) {
+    // Only a device that opens is listed, as when its identity was read through the handle.
+    if (examine(info, serialNumber) && openExamined()) {
       serNo.addItem(serialNumber);
       serNo.setSelectedIndex(listed);
       ++listed;
@@ -108,9 +98,9 @@ void DeviceLink::scanUsbDevices(ui::ComboBox& serNo, ui::Label& lblSerialNumber,
 bool DeviceLink::findTheHid(const ui::ComboBox& serNo) {
   state_.deviceFound = false;
   const std::string selected = serNo.text();
-  for (const auto& path : hid_.listInterfaces()) {
+  for (const auto& info : hid_.enumerate()) {
     std::string serialNumber;
-    if (openCandidate(path) && readSerialNumber(serialNumber) && serialNumber == selected) {
+    if (examine(info, serialNumber) && serialNumber == selected && openExamined()) {
       state_.deviceFound = true;
       break;
     }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "device/supported_models.h"
 #include "platform/hid_backend.h"
 
 namespace gpsdo::ui {
@@ -18,20 +19,6 @@ class Label;
 namespace gpsdo::device {
 
 inline constexpr std::size_t kInputReportBufferSize = 13001;
-
-// Which devices are ours: data, not code.
-struct SupportedDevices {
-  std::uint16_t vendorId = 0;
-  std::uint16_t dualOutputProductId = 0;
-  std::uint16_t singleOutputProductId = 0;
-
-  bool supports(std::uint16_t vid, std::uint16_t pid) const {
-    return vid == vendorId && (pid == dualOutputProductId || pid == singleOutputProductId);
-  }
-};
-
-// The build's supported devices.
-SupportedDevices buildSupportedDevices();
 
 // Firmware gates; every one needs major version 1 exactly.
 constexpr bool isLowPowerFirmware(int major, int minor) {
@@ -61,6 +48,9 @@ struct DeviceLinkState {
   bool settingsLoaded = false;
   bool scanComplete = false;
   bool forceClose = false;
+  // Since the last scan began, a supported device was refused to open for
+  // lack of permission.
+  bool accessDenied = false;
 
   // Written by the settings load.
   std::int16_t firmwareMajor = 0;
@@ -90,7 +80,8 @@ struct DeviceLinkState {
 std::string decodeHidString(std::span<const std::uint8_t> buffer);
 
 // Discovery and opening. Both operations run only while no device is open and
-// reuse the hidHandle slot for every candidate.
+// reuse the hidHandle slot for every candidate. Identity and serial number come
+// from the enumeration records; only supported devices are ever opened.
 class DeviceLink {
  public:
   DeviceLink(platform::HidBackend& hid, DeviceLinkState& state, const SupportedDevices& devices);
@@ -112,10 +103,11 @@ class DeviceLink {
   platform::HidBackend& hid() { return hid_; }
 
  private:
-  // Opens path into hidHandle and reads its attributes into the state; true
-  // when it is a supported device. The caller closes the handle.
-  bool openCandidate(const std::string& path);
-  bool readSerialNumber(std::string& serialNumber);
+  // Takes the record's identity into the state; true, with its serial number,
+  // when it is a supported device whose serial number is known.
+  bool examine(const platform::HidDeviceInfo& info, std::string& serialNumber);
+  // Opens the examined device into hidHandle; the caller closes it.
+  bool openExamined();
 
   platform::HidBackend& hid_;
   DeviceLinkState& state_;

@@ -3,6 +3,7 @@
 // operating system (hidapi underneath), one simulated, one tracing decorator.
 // Every failure is a false result; no call throws.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,10 +23,22 @@ inline constexpr std::size_t kHidStringBufferSize = 100;
 // Reads of input reports never ask for more than this.
 inline constexpr std::size_t kMaxInputReadBytes = 13000;
 
-struct HidAttributes {
+using HidStringBuffer = std::array<std::uint8_t, kHidStringBufferSize>;
+
+// One HID interface as the system lists it, learnt without opening it.
+struct HidDeviceInfo {
+  std::string path;
   std::uint16_t vendorId = 0;
   std::uint16_t productId = 0;
-  std::uint16_t versionNumber = 0;  // USB release number (bcdDevice)
+  std::uint16_t releaseNumber = 0;  // bcdDevice
+  bool serialNumberKnown = false;
+  HidStringBuffer serialNumber{};  // as a serial number query fills the buffer
+};
+
+// Why the last open that gave kInvalidHidHandle failed.
+struct HidOpenFailure {
+  bool accessDenied = false;  // the system refused it for lack of permission
+  std::string text;           // the system's own words, for the trace
 };
 
 // As Windows' HidP_GetCaps defines them: the largest report of each kind over
@@ -45,12 +58,13 @@ class HidBackend {
  public:
   virtual ~HidBackend() = default;
 
-  // Paths of the HID interfaces present now, in an order stable within one call.
-  virtual std::vector<std::string> listInterfaces() = 0;
+  // The HID interfaces present now, one record per path, in an order stable
+  // within one call. Listing opens none of them.
+  virtual std::vector<HidDeviceInfo> enumerate() = 0;
   virtual HidHandle open(const std::string& path, HidOpenMode mode) = 0;
+  virtual HidOpenFailure lastOpenFailure() const = 0;
   virtual void close(HidHandle handle) = 0;
 
-  virtual bool getAttributes(HidHandle handle, HidAttributes& attributes) = 0;
   // buffer is kHidStringBufferSize bytes; the caller zero-fills it first.
   virtual bool getString(HidHandle handle, HidStringKind kind, std::span<std::uint8_t> buffer) = 0;
   virtual bool getReportLengths(HidHandle handle, HidReportLengths& lengths) = 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ios>
+#include <string_view>
 
 namespace gpsdo::platform {
 namespace {
@@ -48,6 +49,41 @@ void writeHexWord(std::ostream& out, unsigned value) {
   out << text;
 }
 
+// One character of a quoted text: printable ASCII as it is, '"' and '\' after
+// a '\', anything else in the escape form given. Paths, error texts and
+// serial numbers may hold anything, and a line must stay one line.
+void writeTextUnit(std::ostream& out, unsigned code, const char* escapeFormat) {
+  if (code == '"' || code == '\\') {
+    out << '\\' << static_cast<char>(code);
+  } else if (code >= 0x20 && code < 0x7F) {
+    out << static_cast<char>(code);
+  } else {
+    char escape[sizeof "\\uFFFF"];
+    std::snprintf(escape, sizeof escape, escapeFormat, code);
+    out << escape;
+  }
+}
+
+void writeQuoted(std::ostream& out, std::string_view text) {
+  out << '"';
+  for (const char character : text) {
+    writeTextUnit(out, static_cast<unsigned char>(character), "\\x%02X");
+  }
+  out << '"';
+}
+
+// The code units up to the terminating zero unit, so nothing of what the
+// serial number decodes to is lost.
+void writeQuotedUtf16(std::ostream& out, std::span<const std::uint8_t> buffer) {
+  out << '"';
+  for (std::size_t at = 0; at + 1 < buffer.size(); at += 2) {
+    const unsigned unit = buffer[at] | (unsigned{buffer[at + 1]} << 8);
+    if (unit == 0) break;
+    writeTextUnit(out, unit, "\\u%04X");
+  }
+  out << '"';
+}
+
 }  // namespace
 
 HidTrace::HidTrace(HidBackend& inner, const std::string& path)
@@ -71,41 +107,53 @@ void HidTrace::writeHex(std::span<const std::uint8_t> bytes) {
   for (const std::uint8_t byte : bytes) out_ << ' ' << kDigits[byte >> 4] << kDigits[byte & 0xF];
 }
 
-std::vector<std::string> HidTrace::listInterfaces() {
-  std::vector<std::string> paths = inner_.listInterfaces();
-  begin("listInterfaces") << " -> " << paths.size();
-  for (const std::string& path : paths) out_ << " \"" << path << '"';
+void HidTrace::writeRecord(const HidDeviceInfo& info) {
+  out_ << ' ';
+  writeQuoted(out_, info.path);
+  out_ << " vendor ";
+  writeHexWord(out_, info.vendorId);
+  out_ << " product ";
+  writeHexWord(out_, info.productId);
+  out_ << " version ";
+  writeHexWord(out_, info.releaseNumber);
+  out_ << " serial ";
+  if (info.serialNumberKnown) {
+    writeQuotedUtf16(out_, info.serialNumber);
+  } else {
+    out_ << "none";
+  }
+}
+
+std::vector<HidDeviceInfo> HidTrace::enumerate() {
+  std::vector<HidDeviceInfo> records = inner_.enumerate();
+  begin("enumerate") << " -> " << records.size();
+  for (const HidDeviceInfo& info : records) writeRecord(info);
   end();
-  return paths;
+  return records;
 }
 
 HidHandle HidTrace::open(const std::string& path, HidOpenMode mode) {
   const HidHandle handle = inner_.open(path, mode);
-  begin("open") << " \"" << path << "\" " << modeName(mode) << " -> " << handle;
+  begin("open") << ' ';
+  writeQuoted(out_, path);
+  out_ << ' ' << modeName(mode) << " -> " << handle;
+  if (handle == kInvalidHidHandle) {
+    const HidOpenFailure failure = inner_.lastOpenFailure();
+    out_ << (failure.accessDenied ? " denied " : " failed ");
+    writeQuoted(out_, failure.text);
+  }
   end();
   return handle;
+}
+
+HidOpenFailure HidTrace::lastOpenFailure() const {
+  return inner_.lastOpenFailure();
 }
 
 void HidTrace::close(HidHandle handle) {
   inner_.close(handle);
   begin("close") << ' ' << handle;
   end();
-}
-
-bool HidTrace::getAttributes(HidHandle handle, HidAttributes& attributes) {
-  const bool ok = inner_.getAttributes(handle, attributes);
-  begin("getAttributes") << ' ' << handle;
-  writeResult(ok);
-  if (ok) {
-    out_ << " vendor ";
-    writeHexWord(out_, attributes.vendorId);
-    out_ << " product ";
-    writeHexWord(out_, attributes.productId);
-    out_ << " version ";
-    writeHexWord(out_, attributes.versionNumber);
-  }
-  end();
-  return ok;
 }
 
 bool HidTrace::getString(HidHandle handle, HidStringKind kind, std::span<std::uint8_t> buffer) {

@@ -2,11 +2,18 @@
 // A HID backend that writes every call made on another one to a file, for
 // users diagnosing a device (the program's --hid-trace FILE option):
 //
+//   2024-03-05T14:07:09.199Z enumerate -> 1 "/dev/hidraw3" vendor 0x1209 product 0x7D50
+//                            version 0x0109 serial "SN0001"      (one line)
 //   2024-03-05T14:07:09.200Z open "/dev/hidraw3" Synchronous -> 1
 //   2024-03-05T14:07:09.201Z getFeature 1 [65] -> ok 00 01 ...
+//   2024-03-05T14:07:09.305Z open "/dev/hidraw4" Synchronous -> -1 denied "Permission denied"
 //
 // One line per call with a UTC timestamp, the arguments, the result and the
 // bytes in hex; the file is flushed after every line so it survives a crash.
+// A failed open gives "denied" (no permission) or "failed", and the system's
+// error text. Quoted texts escape '"', '\' and what is not printable ASCII
+// (\xHH for a byte of a path or error text, \uHHHH for a serial number unit);
+// a serial number that enumeration did not give is "serial none".
 // What the inner backend returns is passed on unchanged, also when the file
 // cannot be written.
 
@@ -24,10 +31,10 @@ class HidTrace : public HidBackend {
 
   bool tracing() const { return out_.is_open(); }  // false when the file could not be opened
 
-  std::vector<std::string> listInterfaces() override;
+  std::vector<HidDeviceInfo> enumerate() override;
   HidHandle open(const std::string& path, HidOpenMode mode) override;
+  HidOpenFailure lastOpenFailure() const override;
   void close(HidHandle handle) override;
-  bool getAttributes(HidHandle handle, HidAttributes& attributes) override;
   bool getString(HidHandle handle, HidStringKind kind, std::span<std::uint8_t> buffer) override;
   bool getReportLengths(HidHandle handle, HidReportLengths& lengths) override;
   bool setFeature(HidHandle handle, std::span<const std::uint8_t> report) override;
@@ -39,6 +46,7 @@ class HidTrace : public HidBackend {
   void end();
   void writeResult(bool ok);
   void writeHex(std::span<const std::uint8_t> bytes);
+  void writeRecord(const HidDeviceInfo& info);
 
   HidBackend& inner_;
   std::ofstream out_;

@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "platform/input_records.h"
+#include "platform/open_refusal.h"
 #include "platform/report_lengths.h"
 #include "platform/utf16_buffer.h"
+#include "platform/utf8_text.h"
 
 namespace gpsdo::platform {
 namespace {
@@ -57,10 +59,22 @@ struct OpenDevice {
   ReportLayout layout;
 };
 
+HidDeviceInfo recordOf(const hid_device_info& info) {
+  HidDeviceInfo record;
+  record.path = info.path;
+  record.vendorId = info.vendor_id;
+  record.productId = info.product_id;
+  record.releaseNumber = info.release_number;
+  record.serialNumberKnown = info.serial_number != nullptr;
+  if (record.serialNumberKnown) writeUtf16Le(info.serial_number, record.serialNumber);
+  return record;
+}
+
 }  // namespace
 
 struct HidapiBackend::Impl {
   bool initialized = false;
+  HidOpenFailure lastOpenFailure;
   HidHandle nextHandle = 0;
   std::unordered_map<HidHandle, OpenDevice> devices;
 
@@ -100,28 +114,46 @@ HidapiBackend::~HidapiBackend() {
   if (impl_->initialized) hid_exit();
 }
 
-std::vector<std::string> HidapiBackend::listInterfaces() {
-  std::vector<std::string> paths;
-  if (!impl_->ensureInitialized()) return paths;
+std::vector<HidDeviceInfo> HidapiBackend::enumerate() {
+  std::vector<HidDeviceInfo> records;
+  if (!impl_->ensureInitialized()) return records;
   hid_device_info* const first = hid_enumerate(0, 0);
   for (const hid_device_info* info = first; info != nullptr; info = info->next) {
-    if (info->path != nullptr) paths.emplace_back(info->path);
+    if (info->path != nullptr) records.push_back(recordOf(*info));
   }
   hid_free_enumeration(first);
   // hidapi lists an interface once per top-level collection.
-  std::sort(paths.begin(), paths.end());
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  return paths;
+  const auto byPath = [](const HidDeviceInfo& a, const HidDeviceInfo& b) {
+    return a.path < b.path;
+  };
+  const auto samePath = [](const HidDeviceInfo& a, const HidDeviceInfo& b) {
+    return a.path == b.path;
+  };
+  std::stable_sort(records.begin(), records.end(), byPath);
+  records.erase(std::unique(records.begin(), records.end(), samePath), records.end());
+  return records;
 }
 
 HidHandle HidapiBackend::open(const std::string& path, HidOpenMode /*mode*/) {
   // The overlapped handle of Windows is simply a second handle here.
-  if (!impl_->ensureInitialized()) return kInvalidHidHandle;
+  if (!impl_->ensureInitialized()) {
+    impl_->lastOpenFailure = {false, "hid_init failed"};
+    return kInvalidHidHandle;
+  }
   hid_device* const device = hid_open_path(path.c_str());
-  if (device == nullptr) return kInvalidHidHandle;
+  if (device == nullptr) {
+    const wchar_t* const text = hid_error(nullptr);
+    impl_->lastOpenFailure = {openRefusedForPermission(path),
+                              text == nullptr ? std::string() : toUtf8(text)};
+    return kInvalidHidHandle;
+  }
   const HidHandle handle = impl_->unusedHandle();
   impl_->devices.emplace(handle, OpenDevice(device, path));
   return handle;
+}
+
+HidOpenFailure HidapiBackend::lastOpenFailure() const {
+  return impl_->lastOpenFailure;
 }
 
 void HidapiBackend::close(HidHandle handle) {
@@ -129,15 +161,6 @@ void HidapiBackend::close(HidHandle handle) {
   if (it == impl_->devices.end()) return;
   hid_close(it->second.device);
   impl_->devices.erase(it);
-}
-
-bool HidapiBackend::getAttributes(HidHandle handle, HidAttributes& attributes) {
-  OpenDevice* const open = impl_->find(handle);
-  if (open == nullptr) return false;
-  const hid_device_info* const info = hid_get_device_info(open->device);
-  if (info == nullptr) return false;
-  attributes = {info->vendor_id, info->product_id, info->release_number};
-  return true;
 }
 
 bool HidapiBackend::getString(HidHandle handle, HidStringKind kind,

@@ -15,10 +15,10 @@ class HidapiBackend : public HidBackend {
   HidapiBackend(const HidapiBackend&) = delete;
   HidapiBackend& operator=(const HidapiBackend&) = delete;
 
-  std::vector<std::string> listInterfaces() override;
+  std::vector<HidDeviceInfo> enumerate() override;
   HidHandle open(const std::string& path, HidOpenMode mode) override;
+  HidOpenFailure lastOpenFailure() const override;
   void close(HidHandle handle) override;
-  bool getAttributes(HidHandle handle, HidAttributes& attributes) override;
   bool getString(HidHandle handle, HidStringKind kind, std::span<std::uint8_t> buffer) override;
   bool getReportLengths(HidHandle handle, HidReportLengths& lengths) override;
   bool setFeature(HidHandle handle, std::span<const std::uint8_t> report) override;

@@ -32,6 +32,15 @@ class DeviceLinkTest : public ::testing::Test {
   }
   void scan() { link.scanUsbDevices(serNo, lblSerialNumber, positionReceived); }
 
+  // Every path the link tried to open, in order.
+  std::vector<std::string> openedPaths() const {
+    std::vector<std::string> paths;
+    for (const sim::HidRequest& request : backend.requests()) {
+      if (request.kind == sim::HidRequest::Kind::Open) paths.push_back(request.path);
+    }
+    return paths;
+  }
+
   sim::SimulatedBackend backend;
   DeviceLinkState state;
   DeviceLink link{backend, state, SupportedDevices{kVendor, kDual, kSingle}};
@@ -97,19 +106,43 @@ TEST_F(DeviceLinkTest, ThreeDevicesAreListedInEnumerationOrderWithTheLastSelecte
   EXPECT_EQ(backend.openHandleCount(), 2);
 }
 
-TEST_F(DeviceLinkTest, OtherVendorsAndProductsAreIgnored) {
+TEST_F(DeviceLinkTest, OtherVendorsAndProductsAreIgnoredAndNeverOpened) {
   add("WRONG-PRODUCT", kVendor, kOtherProduct);
   add("WRONG-VENDOR", kOtherVendor, kDual);
-  add("OURS");
+  const std::string ours = add("OURS").identity.path;
 
   scan();
   EXPECT_EQ(serNo.entries(), std::vector<std::string>{"OURS"});
+  ASSERT_TRUE(link.findTheHid(serNo));
+  link.closeHandle(state.hidHandle);
+  link.closeHandle(state.stringHandle);
 
   serNo.clear();
   serNo.addItem("WRONG-VENDOR");
   serNo.setSelectedIndex(0);
   EXPECT_FALSE(link.findTheHid(serNo));
   EXPECT_EQ(backend.openHandleCount(), 0);
+  EXPECT_EQ(openedPaths(), (std::vector<std::string>{ours, ours, ours}));
+}
+
+TEST_F(DeviceLinkTest, ADeviceRefusedForPermissionIsNotListedAndSaysSo) {
+  add("DENIED").faults.denyOpen = true;
+  add("OPEN");
+
+  scan();
+  EXPECT_TRUE(state.accessDenied);
+  EXPECT_EQ(serNo.entries(), std::vector<std::string>{"OPEN"});
+  serNo.clear();
+  serNo.addItem("DENIED");
+  serNo.setSelectedIndex(0);
+  EXPECT_FALSE(link.findTheHid(serNo));
+  EXPECT_TRUE(state.accessDenied);
+  EXPECT_EQ(backend.openHandleCount(), 0);
+
+  backend.device("DENIED")->faults.denyOpen = false;
+  backend.device("DENIED")->faults.failOpen = true;
+  scan();
+  EXPECT_FALSE(state.accessDenied);  // only a refusal for permission counts
 }
 
 TEST_F(DeviceLinkTest, DuplicateSerialsAreBothListedAndTheFirstIsOpened) {

@@ -16,18 +16,29 @@ namespace {
 
 using testing::ElementsAre;
 
+HidDeviceInfo record(const std::string& path, std::uint16_t vendor, std::uint16_t product,
+                     std::uint16_t version, std::vector<char16_t> serial) {
+  HidDeviceInfo info{path, vendor, product, version, !serial.empty(), {}};
+  for (std::size_t i = 0; i < serial.size(); ++i) {
+    info.serialNumber[2 * i] = static_cast<std::uint8_t>(serial[i] & 0xFF);
+    info.serialNumber[2 * i + 1] = static_cast<std::uint8_t>(serial[i] >> 8);
+  }
+  return info;
+}
+
 // Answers every call with fixed values; `ok` switches all results at once.
 class FixedBackend final : public HidBackend {
  public:
   bool ok = true;
+  HidOpenFailure failure{true, "Permission denied"};
 
-  std::vector<std::string> listInterfaces() override { return {"/dev/hidraw0", "/dev/hid raw1"}; }
-  HidHandle open(const std::string&, HidOpenMode) override { return ok ? 7 : kInvalidHidHandle; }
-  void close(HidHandle handle) override { closed.push_back(handle); }
-  bool getAttributes(HidHandle, HidAttributes& attributes) override {
-    if (ok) attributes = {0x1209, 0x7D50, 0x0108};
-    return ok;
+  std::vector<HidDeviceInfo> enumerate() override {
+    return {record("/dev/hidraw0", 0x1209, 0x7D50, 0x0108, {u'S', u'"', u'\\', 0x00E9, u'1'}),
+            record("/dev/hid raw1", 0x046D, 0xC52B, 0x1211, {})};
   }
+  HidHandle open(const std::string&, HidOpenMode) override { return ok ? 7 : kInvalidHidHandle; }
+  HidOpenFailure lastOpenFailure() const override { return failure; }
+  void close(HidHandle handle) override { closed.push_back(handle); }
   bool getString(HidHandle, HidStringKind, std::span<std::uint8_t> buffer) override {
     buffer[0] = 'S';
     return ok;
@@ -77,10 +88,8 @@ class HidTraceTest : public testing::Test {
 TEST_F(HidTraceTest, WritesEveryCallWithArgumentsResultAndBytes) {
   HidTrace trace(inner_, path_);
   ASSERT_TRUE(trace.tracing());
-  trace.listInterfaces();
+  trace.enumerate();
   trace.open("/dev/hidraw0", HidOpenMode::Overlapped);
-  HidAttributes attributes;
-  trace.getAttributes(7, attributes);
   std::array<std::uint8_t, 4> text{};
   trace.getString(7, HidStringKind::Manufacturer, text);
   HidReportLengths lengths;
@@ -96,9 +105,10 @@ TEST_F(HidTraceTest, WritesEveryCallWithArgumentsResultAndBytes) {
 
   EXPECT_THAT(
       lines(),
-      ElementsAre(R"(listInterfaces -> 2 "/dev/hidraw0" "/dev/hid raw1")",
+      ElementsAre(R"(enumerate -> 2 "/dev/hidraw0" vendor 0x1209 product 0x7D50 version 0x0108)"
+                  R"( serial "S\"\\\u00E91" "/dev/hid raw1" vendor 0x046D product 0xC52B)"
+                  R"( version 0x1211 serial none)",
                   R"(open "/dev/hidraw0" Overlapped -> 7)",
-                  "getAttributes 7 -> ok vendor 0x1209 product 0x7D50 version 0x0108",
                   "getString 7 Manufacturer [4] -> ok 53 00 00 00",
                   "getReportLengths 7 -> ok input 64 feature 65", "setFeature 7 [3] 00 06 FF -> ok",
                   "getFeature 7 [3] -> ok 00 AB 00", "readInput 7 [8] -> ok 2: 00 05", "close 7"));
@@ -107,14 +117,24 @@ TEST_F(HidTraceTest, WritesEveryCallWithArgumentsResultAndBytes) {
 TEST_F(HidTraceTest, FailuresCarryNoValues) {
   inner_.ok = false;
   HidTrace trace(inner_, path_);
-  trace.open("/dev/hidraw9", HidOpenMode::Synchronous);
-  HidAttributes attributes;
-  trace.getAttributes(kInvalidHidHandle, attributes);
+  HidReportLengths lengths;
+  trace.getReportLengths(kInvalidHidHandle, lengths);
   std::array<std::uint8_t, 8> input{};
   std::size_t count = 0;
   trace.readInput(kInvalidHidHandle, input, count);
-  EXPECT_THAT(lines(), ElementsAre(R"(open "/dev/hidraw9" Synchronous -> -1)",
-                                   "getAttributes -1 -> failed", "readInput -1 [8] -> failed"));
+  EXPECT_THAT(lines(), ElementsAre("getReportLengths -1 -> failed", "readInput -1 [8] -> failed"));
+}
+
+TEST_F(HidTraceTest, AFailedOpenSaysWhyInOneLine) {
+  inner_.ok = false;
+  HidTrace trace(inner_, path_);
+  trace.open("/dev/hidraw9", HidOpenMode::Synchronous);
+  inner_.failure = {false, "Failed to open \"x\":\n\tgone"};
+  trace.open("/dev/odd\npath", HidOpenMode::Synchronous);
+  EXPECT_THAT(lines(),
+              ElementsAre(R"(open "/dev/hidraw9" Synchronous -> -1 denied "Permission denied")",
+                          R"(open "/dev/odd\x0Apath" Synchronous -> -1 failed )"
+                          R"("Failed to open \"x\":\x0A\x09gone")"));
 }
 
 TEST_F(HidTraceTest, PassesEverythingOnUnchangedEvenWithoutAFile) {
@@ -122,12 +142,15 @@ TEST_F(HidTraceTest, PassesEverythingOnUnchangedEvenWithoutAFile) {
     inner_.ok = ok;
     HidTrace trace(inner_, (std::filesystem::path(path_) / "no" / "such" / "dir").string());
     EXPECT_FALSE(trace.tracing());
-    EXPECT_EQ(trace.listInterfaces(), inner_.listInterfaces());
+    const std::vector<HidDeviceInfo> records = trace.enumerate();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].path, "/dev/hidraw0");
+    EXPECT_EQ(records[0].productId, 0x7D50);
+    EXPECT_EQ(records[0].serialNumber, inner_.enumerate()[0].serialNumber);
     EXPECT_EQ(trace.open("p", HidOpenMode::Synchronous),
               inner_.open("p", HidOpenMode::Synchronous));
-    HidAttributes attributes;
-    EXPECT_EQ(trace.getAttributes(7, attributes), ok);
-    EXPECT_EQ(attributes.productId, ok ? 0x7D50 : 0);
+    EXPECT_TRUE(trace.lastOpenFailure().accessDenied);
+    EXPECT_EQ(trace.lastOpenFailure().text, "Permission denied");
     std::array<std::uint8_t, 3> settings{};
     EXPECT_EQ(trace.getFeature(7, settings), ok);
     EXPECT_EQ(settings[1], 0xAB);

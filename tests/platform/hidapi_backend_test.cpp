@@ -15,9 +15,8 @@ TEST(HidapiBackend, CallsOnHandlesItNeverGaveFail) {
   HidapiBackend backend;
   const HidHandle missing = backend.open("/no/such/hidraw", HidOpenMode::Synchronous);
   EXPECT_EQ(missing, kInvalidHidHandle);
+  EXPECT_FALSE(backend.lastOpenFailure().accessDenied);
   for (const HidHandle handle : {kInvalidHidHandle, HidHandle{0}, HidHandle{42}}) {
-    HidAttributes attributes;
-    EXPECT_FALSE(backend.getAttributes(handle, attributes));
     std::array<std::uint8_t, kHidStringBufferSize> text{};
     EXPECT_FALSE(backend.getString(handle, HidStringKind::SerialNumber, text));
     HidReportLengths lengths;
@@ -35,7 +34,8 @@ TEST(HidapiBackend, CallsOnHandlesItNeverGaveFail) {
 
 TEST(HidapiBackend, ListsEachPathOnceInOrder) {
   HidapiBackend backend;
-  const std::vector<std::string> paths = backend.listInterfaces();
+  std::vector<std::string> paths;
+  for (const HidDeviceInfo& info : backend.enumerate()) paths.push_back(info.path);
   EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end()));
   EXPECT_EQ(std::adjacent_find(paths.begin(), paths.end()), paths.end());
 }

@@ -21,25 +21,27 @@ class Backend : public ::testing::Test {
 
   // Every call that needs a live handle, and whether each succeeded.
   std::vector<bool> everyCall(HidHandle handle) {
-    platform::HidAttributes attributes;
     platform::HidReportLengths lengths;
     std::vector<std::uint8_t> text(100, 0);
     std::vector<std::uint8_t> feature(64, 0);
     std::vector<std::uint8_t> input(13000);
     std::size_t n = 0;
-    return {backend_.getAttributes(handle, attributes),
-            backend_.getString(handle, platform::HidStringKind::SerialNumber, text),
-            backend_.getReportLengths(handle, lengths),
-            backend_.setFeature(handle, feature),
-            backend_.getFeature(handle, feature),
-            backend_.readInput(handle, input, n)};
+    return {backend_.getString(handle, platform::HidStringKind::SerialNumber, text),
+            backend_.getReportLengths(handle, lengths), backend_.setFeature(handle, feature),
+            backend_.getFeature(handle, feature), backend_.readInput(handle, input, n)};
+  }
+
+  std::vector<std::string> paths() {
+    std::vector<std::string> listed;
+    for (const platform::HidDeviceInfo& info : backend_.enumerate()) listed.push_back(info.path);
+    return listed;
   }
 
   SimulatedBackend backend_;
 };
 
-const std::vector<bool> kAllFail(6, false);
-const std::vector<bool> kAllSucceed(6, true);
+const std::vector<bool> kAllFail(5, false);
+const std::vector<bool> kAllSucceed(5, true);
 
 TEST_F(Backend, ListsPluggedDevicesInTheOrderAdded) {
   backend_.addDevice(identity("A"));
@@ -47,11 +49,11 @@ TEST_F(Backend, ListsPluggedDevicesInTheOrderAdded) {
   own.path = "/dev/own";
   backend_.addDevice(own);
   backend_.addDevice(identity("C"));
-  EXPECT_EQ(backend_.listInterfaces(), (std::vector<std::string>{"sim:0", "/dev/own", "sim:2"}));
+  EXPECT_EQ(paths(), (std::vector<std::string>{"sim:0", "/dev/own", "sim:2"}));
   backend_.unplug("A");
-  EXPECT_EQ(backend_.listInterfaces(), (std::vector<std::string>{"/dev/own", "sim:2"}));
+  EXPECT_EQ(paths(), (std::vector<std::string>{"/dev/own", "sim:2"}));
   backend_.plug("A");
-  EXPECT_EQ(backend_.listInterfaces(), (std::vector<std::string>{"sim:0", "/dev/own", "sim:2"}));
+  EXPECT_EQ(paths(), (std::vector<std::string>{"sim:0", "/dev/own", "sim:2"}));
   EXPECT_TRUE(backend_.plugged("A"));
   EXPECT_EQ(backend_.device("B")->identity.path, "/dev/own");
   EXPECT_EQ(backend_.device("nobody"), nullptr);
@@ -75,8 +77,14 @@ TEST_F(Backend, HandlesOpenCloseAndCount) {
 
 TEST_F(Backend, FailedOpenGivesTheInvalidHandleOnWhichEverythingFails) {
   backend_.addDevice(identity("A")).faults.failOpen = true;
-  EXPECT_EQ(openPath("sim:0"), kInvalidHidHandle);
-  EXPECT_EQ(openPath("sim:9"), kInvalidHidHandle);
+  backend_.addDevice(identity("B")).faults.denyOpen = true;
+  EXPECT_EQ(openPath("sim:1"), kInvalidHidHandle);
+  EXPECT_TRUE(backend_.lastOpenFailure().accessDenied);
+  EXPECT_EQ(backend_.lastOpenFailure().text, "Permission denied");
+  for (const char* path : {"sim:0", "sim:9"}) {
+    EXPECT_EQ(openPath(path), kInvalidHidHandle);
+    EXPECT_FALSE(backend_.lastOpenFailure().accessDenied) << path;
+  }
   EXPECT_EQ(backend_.openHandleCount(), 0);
   EXPECT_EQ(everyCall(kInvalidHidHandle), kAllFail);
 }
@@ -108,14 +116,14 @@ TEST_F(Backend, FaultsFailTheirCallsOnly) {
     bool DeviceFaults::*fault;
     std::vector<bool> expected;
   };
-  // Order of everyCall: attributes, serial, lengths, set, get, read.
+  // Order of everyCall: serial, lengths, set, get, read.
   const std::vector<Case> cases = {
-      {&DeviceFaults::failAttributes, {false, true, true, true, true, true}},
-      {&DeviceFaults::failStrings, {true, false, true, true, true, true}},
-      {&DeviceFaults::failSerialNumber, {true, false, true, true, true, true}},
-      {&DeviceFaults::failCapabilities, {true, true, false, true, true, true}},
-      {&DeviceFaults::failFeature, {true, true, true, false, false, true}},
-      {&DeviceFaults::failRead, {true, true, true, true, true, false}},
+      {&DeviceFaults::failAttributes, {true, true, true, true, true}},
+      {&DeviceFaults::failStrings, {false, true, true, true, true}},
+      {&DeviceFaults::failSerialNumber, {false, true, true, true, true}},
+      {&DeviceFaults::failCapabilities, {true, false, true, true, true}},
+      {&DeviceFaults::failFeature, {true, true, false, false, true}},
+      {&DeviceFaults::failRead, {true, true, true, true, false}},
   };
   for (const Case& c : cases) {
     device.faults = {};
@@ -154,23 +162,44 @@ TEST_F(Backend, StringsAreUtf16LittleEndianZeroTerminatedWhenShorter) {
   }
 }
 
-TEST_F(Backend, AttributesAndLengthsAreTheIdentity) {
+TEST_F(Backend, EnumerationRecordsAndLengthsAreTheIdentity) {
   DeviceIdentity id = identity("A");
   id.productId = build::kSingleOutputProductId;
   id.releaseNumber = 0x0107;
   id.inputReportLength = 33;
   id.featureReportLength = 27;
   backend_.addDevice(id);
-  const HidHandle handle = openPath("sim:0");
-  platform::HidAttributes attributes;
+  const std::vector<platform::HidDeviceInfo> records = backend_.enumerate();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].path, "sim:0");
+  EXPECT_EQ(records[0].vendorId, build::kVendorId);
+  EXPECT_EQ(records[0].productId, build::kSingleOutputProductId);
+  EXPECT_EQ(records[0].releaseNumber, 0x0107);
+  EXPECT_TRUE(records[0].serialNumberKnown);
+  EXPECT_EQ(records[0].serialNumber[0], 'A');
+  EXPECT_EQ(records[0].serialNumber[2], 0);
+  EXPECT_EQ(backend_.openHandleCount(), 0);
+
   platform::HidReportLengths lengths;
-  ASSERT_TRUE(backend_.getAttributes(handle, attributes));
-  ASSERT_TRUE(backend_.getReportLengths(handle, lengths));
-  EXPECT_EQ(attributes.vendorId, build::kVendorId);
-  EXPECT_EQ(attributes.productId, build::kSingleOutputProductId);
-  EXPECT_EQ(attributes.versionNumber, 0x0107);
+  ASSERT_TRUE(backend_.getReportLengths(openPath("sim:0"), lengths));
   EXPECT_EQ(lengths.input, 33);
   EXPECT_EQ(lengths.feature, 27);
+}
+
+TEST_F(Backend, IdentityFaultsShowInTheEnumerationRecord) {
+  SimulatedDevice& device = backend_.addDevice(identity("A"));
+  device.faults.failAttributes = true;
+  platform::HidDeviceInfo record = backend_.enumerate().at(0);
+  EXPECT_EQ(record.vendorId, 0);
+  EXPECT_EQ(record.productId, 0);
+  EXPECT_TRUE(record.serialNumberKnown);
+  for (bool DeviceFaults::*fault : {&DeviceFaults::failStrings, &DeviceFaults::failSerialNumber}) {
+    device.faults = {};
+    device.faults.*fault = true;
+    record = backend_.enumerate().at(0);
+    EXPECT_EQ(record.productId, build::kDualOutputProductId);
+    EXPECT_FALSE(record.serialNumberKnown);
+  }
 }
 
 TEST_F(Backend, FeatureReportsApplyOnlyAtTheDeviceLength) {
@@ -193,7 +222,7 @@ TEST_F(Backend, FeatureReportsApplyOnlyAtTheDeviceLength) {
 
 TEST_F(Backend, RecordsEveryRequestInOrder) {
   backend_.addDevice(identity("A"));
-  backend_.listInterfaces();
+  backend_.enumerate();
   const HidHandle handle = openPath("sim:0");
   std::vector<std::uint8_t> report(64, 0);
   report[1] = 12;
@@ -221,7 +250,7 @@ TEST_F(Backend, RecordsEveryRequestInOrder) {
 
   backend_.clearRequests();
   backend_.setRecording(false);
-  backend_.listInterfaces();
+  backend_.enumerate();
   EXPECT_TRUE(backend_.requests().empty());
 }
 

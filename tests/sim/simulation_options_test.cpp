@@ -96,7 +96,10 @@ TEST(SimulationOptions, SerialNumberIsAtMostFiftyCharacters) {
 TEST(SimulationOptions, AddedDevicesStartInTheirState) {
   SimulatedBackend backend;
   addSimulatedDevices(backend, parse("dual:1.09:A:shorted:garbage,single:1.02:B:short-block"));
-  EXPECT_EQ(backend.listInterfaces(), (std::vector<std::string>{"sim:0", "sim:1"}));
+  const std::vector<platform::HidDeviceInfo> records = backend.enumerate();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].path, "sim:0");
+  EXPECT_EQ(records[1].path, "sim:1");
   EXPECT_EQ(backend.device("A")->statusByte, kStatusAntennaShorted);
   EXPECT_GT(backend.device("A")->faults.garbageBytesPerEpoch, 0u);
   EXPECT_EQ(backend.device("B")->settings.blockFormat, 0);

@@ -23,12 +23,12 @@ class RecordingHid : public platform::HidBackend {
   std::size_t readBytes = 0;
   bool readOk = true;
 
-  std::vector<std::string> listInterfaces() override { return {}; }
+  std::vector<platform::HidDeviceInfo> enumerate() override { return {}; }
   platform::HidHandle open(const std::string&, platform::HidOpenMode) override {
     return platform::kInvalidHidHandle;
   }
+  platform::HidOpenFailure lastOpenFailure() const override { return {}; }
   void close(platform::HidHandle) override {}
-  bool getAttributes(platform::HidHandle, platform::HidAttributes&) override { return false; }
   bool getString(platform::HidHandle, platform::HidStringKind, std::span<std::uint8_t>) override {
     return false;
   }
