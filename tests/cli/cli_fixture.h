@@ -23,14 +23,12 @@ namespace gpsdo::cli::testing {
 class BorrowedBackend final : public platform::HidBackend {
  public:
   explicit BorrowedBackend(platform::HidBackend& inner) : inner_(inner) {}
-  std::vector<std::string> listInterfaces() override { return inner_.listInterfaces(); }
+  std::vector<platform::HidDeviceInfo> enumerate() override { return inner_.enumerate(); }
   platform::HidHandle open(const std::string& path, platform::HidOpenMode mode) override {
     return inner_.open(path, mode);
   }
+  platform::HidOpenFailure lastOpenFailure() const override { return inner_.lastOpenFailure(); }
   void close(platform::HidHandle handle) override { inner_.close(handle); }
-  bool getAttributes(platform::HidHandle handle, platform::HidAttributes& a) override {
-    return inner_.getAttributes(handle, a);
-  }
   bool getString(platform::HidHandle handle, platform::HidStringKind kind,
                  std::span<std::uint8_t> buffer) override {
     return inner_.getString(handle, kind, buffer);
