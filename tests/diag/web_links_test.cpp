@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/decimal_comma_locale.h"
+
 namespace gpsdo::diag {
 namespace {
 
@@ -27,6 +29,17 @@ TEST(MapSearchAddressTest, PlainCoordinatesWithAPoint) {
                 std::string(kPrefix) + c.query)
           << separator;
     }
+  }
+}
+
+TEST(MapSearchAddressTest, SameUnderADecimalCommaCLocale) {
+  const std::string expected = std::string(kPrefix) + "51.4779,-0.0015";
+  EXPECT_EQ(mapSearchAddress(kService, 51.4779, -0.0015, ui::NumberLocale{'.'}), expected);
+  const ::gpsdo::testing::DecimalCommaLocale commaLocale;
+  if (!commaLocale.active()) GTEST_SKIP() << ::gpsdo::testing::DecimalCommaLocale::kMissing;
+  for (const char separator : {'.', ','}) {
+    EXPECT_EQ(mapSearchAddress(kService, 51.4779, -0.0015, ui::NumberLocale{separator}), expected)
+        << separator;
   }
 }
 

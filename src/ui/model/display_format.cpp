@@ -1,7 +1,8 @@
 #include "ui/model/display_format.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 
 namespace gpsdo::ui {
 namespace {
@@ -25,12 +26,23 @@ void stripTrailingZeros(std::string& text) {
   if (!text.empty() && text.back() == '.') text.pop_back();
 }
 
+constexpr int kGeneralDigits = 15;
+// Room for the widest fixed form of a double with the decimals we ask for.
+constexpr std::size_t kNumberBuffer = 400;
+
+// Written with a decimal point whatever the C library's locale is: the user's
+// separator is put in afterwards.
+std::string toText(double value, std::chars_format format, int precision) {
+  char buffer[kNumberBuffer];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  if (error != std::errc()) return {};
+  return std::string(buffer, end);
+}
+
 }  // namespace
 
 std::string formatFixed(double value, int decimals, const NumberLocale& locale) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text(buffer);
+  std::string text = toText(value, std::chars_format::fixed, decimals);
   dropNegativeZero(text);
   return withSeparator(std::move(text), locale);
 }
@@ -42,9 +54,8 @@ std::string formatTwoDigits(int value) {
 }
 
 std::string formatGeneral(double value, const NumberLocale& locale) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text(buffer);
+  std::string text = toText(value, std::chars_format::general, kGeneralDigits);
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const auto e = text.find('E');
   if (e != std::string::npos) {
     std::string mantissa = text.substr(0, e);
@@ -57,10 +68,8 @@ std::string formatGeneral(double value, const NumberLocale& locale) {
 std::string formatGeneralPlain(double value, const NumberLocale& locale) {
   if (value == 0 || !std::isfinite(value)) return formatGeneral(value, locale);
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  const int decimals = exponent >= 14 ? 0 : 14 - exponent;
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text(buffer);
+  const int decimals = exponent >= kGeneralDigits - 1 ? 0 : kGeneralDigits - 1 - exponent;
+  std::string text = toText(value, std::chars_format::fixed, decimals);
   stripTrailingZeros(text);
   dropNegativeZero(text);
   return withSeparator(std::move(text), locale);
