@@ -110,7 +110,7 @@ void answerWithoutDisplay(int argc, char** argv) {
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp();
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
   if (qt::commandLineOf(parser).printUdevRules) {
-    std::fputs(device::udevRules(device::buildSupportedDevices()).c_str(), stdout);
+    std::fputs(device::udevRules().c_str(), stdout);
     std::exit(EXIT_SUCCESS);
   }
 }

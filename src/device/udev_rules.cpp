@@ -18,10 +18,10 @@ std::string ruleFor(std::uint16_t vendorId, std::uint16_t productId) {
 
 }  // namespace
 
-std::string udevRules(const SupportedDevices& devices) {
-  return "# gpsdo-config: the logged-in user may open the supported clock sources.\n" +
-         ruleFor(devices.vendorId, devices.dualOutputProductId) +
-         ruleFor(devices.vendorId, devices.singleOutputProductId);
+std::string udevRules(std::span<const SupportedModel> models) {
+  std::string rules = "# gpsdo-config: the logged-in user may open the supported clock sources.\n";
+  for (const SupportedModel& model : models) rules += ruleFor(model.vendorId, model.productId);
+  return rules;
 }
 
 }  // namespace gpsdo::device

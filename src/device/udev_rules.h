@@ -2,12 +2,13 @@
 // The udev rules that open the supported devices' hidraw nodes to the
 // logged-in user; the installed rules file holds the same text.
 
+#include <span>
 #include <string>
 
-#include "device/device_link.h"
+#include "device/supported_models.h"
 
 namespace gpsdo::device {
 
-std::string udevRules(const SupportedDevices& devices);
+std::string udevRules(std::span<const SupportedModel> models = kSupportedModels);
 
 }  // namespace gpsdo::device

@@ -8,7 +8,9 @@ namespace {
 // The kernel's HID device names carry four upper-case hex digits: small IDs keep
 // their leading zeros and letters stay upper case, or the rule never matches.
 TEST(UdevRulesTest, OneRulePerModelInTheKernelsSpelling) {
-  EXPECT_EQ(udevRules({0x1209, 0x7d50, 0x000a}),
+  const SupportedModel models[] = {{OutputCount::Dual, 0x1209, 0x7d50},
+                                   {OutputCount::Single, 0x1209, 0x000a}};
+  EXPECT_EQ(udevRules(models),
             "# gpsdo-config: the logged-in user may open the supported clock sources.\n"
             "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:1209:7D50.*\", TAG+=\"uaccess\"\n"
             "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:1209:000A.*\", TAG+=\"uaccess\"\n");
