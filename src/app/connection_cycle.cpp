@@ -35,6 +35,7 @@ void FrmMain::Impl::load() {
   link.deviceFound = findTheHid();
   if (services.showWindow) services.showWindow();
   readDeviceSettings();
+  accessNotice.update(window.Status, link);
   window.Timer.setInterval(kSearchIntervalMs);
   window.Timer.setEnabled(true);
 }
@@ -72,6 +73,7 @@ void FrmMain::Impl::tick() {
     } else {
       ui::enableControls(context, false);
     }
+    accessNotice.update(window.Status, link);
   }
   services.pump.processPendingEvents();
 }
@@ -93,6 +95,7 @@ void FrmMain::Impl::serNoClick() {
   link.deviceFound = findTheHid();
   if (link.deviceFound) link.forceClose = false;
   readDeviceSettings();
+  accessNotice.update(window.Status, link);
   window.Timer.setEnabled(true);
 }
 

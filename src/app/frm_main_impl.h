@@ -9,6 +9,7 @@
 #include "gnss/navigation_dispatch.h"
 #include "gnss/satellite_chart.h"
 #include "gnss/ubx_parser.h"
+#include "ui/access_notice.h"
 #include "ui/model/main_window.h"
 #include "ui/window_context.h"
 
@@ -49,6 +50,7 @@ struct FrmMain::Impl {
   gnss::NavigationDispatch dispatch;
   gnss::UbxParser parser;
   ui::WindowContext context;
+  ui::AccessNotice accessNotice;
   std::string pinnedSerial;  // empty: the scan's own choice
   bool inTick = false;       // ticks never nest, whatever the toolkit allows
 };
