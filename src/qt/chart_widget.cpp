@@ -2,6 +2,8 @@
 
 #include <qdrawutil.h>
 
+#include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -10,6 +12,37 @@
 
 namespace gpsdo::qt {
 namespace {
+
+// The classic light button face.
+const QColor kFace(240, 240, 240);
+// The window lets pending events through after every satellite of a message;
+// painting each time would draw the chart once per satellite.
+constexpr int kFrameMs = 16;
+
+// The tiny numbers are wider than their boxes with most fallback fonts.
+constexpr int kLabelFlags = Qt::AlignTop | Qt::TextDontClip;
+
+Qt::Alignment horizontalOf(const ui::Label& label) {
+  return label.alignment() == ui::TextAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+QRect shapePixels(const ui::Shape& shape) {
+  const QRect rect = twipsToRect(shape.geometry());
+  return rect.isEmpty() ? QRect() : rect;
+}
+
+QRect linePixels(const ui::Line& line) {
+  return QRect(QPoint(twipsToPixels(line.x1()), twipsToPixels(line.y1())),
+               QPoint(twipsToPixels(line.x2()), twipsToPixels(line.y2())))
+      .normalized();
+}
+
+QRect labelPixels(const ui::Label& label) {
+  const QRect rect = twipsToRect(label.geometry());
+  const QFontMetrics metrics(toQFont(label.font()));
+  const int flags = static_cast<int>(horizontalOf(label)) | kLabelFlags;
+  return rect | metrics.boundingRect(rect, flags, QString::fromStdString(label.caption()));
+}
 
 void paintShape(QPainter& painter, const ui::Shape& shape, const QPalette& palette) {
   const QRect rect = twipsToRect(shape.geometry());
@@ -34,22 +67,52 @@ void paintLabel(QPainter& painter, const ui::Label& label, const QPalette& palet
   }
   painter.setFont(toQFont(label.font()));
   painter.setPen(resolveColour(label.foreColour(), palette, palette.color(QPalette::WindowText)));
-  const Qt::Alignment horizontal =
-      label.alignment() == ui::TextAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-  // The tiny numbers are wider than their boxes with most fallback fonts.
-  painter.drawText(rect, static_cast<int>(horizontal | Qt::AlignTop) | Qt::TextDontClip,
+  painter.drawText(rect, static_cast<int>(horizontalOf(label)) | kLabelFlags,
                    QString::fromStdString(label.caption()));
 }
 
 }  // namespace
 
+QPalette ChartWidget::facePalette() {
+  QPalette palette(kFace);
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, Qt::black);
+  palette.setColor(QPalette::WindowText, Qt::black);
+  return palette;
+}
+
 ChartWidget::ChartWidget(ui::PictureBox& picture, std::vector<ui::Control*> children,
                          QWidget* parent)
-    : QWidget(parent), picture_(picture), zOrder_(std::move(children)) {
+    : QWidget(parent), picture_(picture), face_(facePalette()), zOrder_(std::move(children)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  repaintTimer_.setSingleShot(true);
+  repaintTimer_.setInterval(kFrameMs);
+  connect(&repaintTimer_, &QTimer::timeout, this, [this] { repaintDirty(); });
   for (ui::Control* child : zOrder_) {
+    pixels_[child].painted = pixelsOf(*child);
     child->setObserver([this](ui::Control& c, ui::Property p) { childChanged(c, p); });
   }
+}
+
+// Where the child paints, in widget pixels; empty when it paints nothing.
+QRect ChartWidget::pixelsOf(const ui::Control& child) const {
+  if (!child.visible()) return {};
+  QRect rect;
+  switch (child.kind()) {
+    case ui::ControlKind::Shape:
+      rect = shapePixels(static_cast<const ui::Shape&>(child));
+      break;
+    case ui::ControlKind::Line:
+      rect = linePixels(static_cast<const ui::Line&>(child));
+      break;
+    case ui::ControlKind::Label:
+      rect = labelPixels(static_cast<const ui::Label&>(child));
+      break;
+    default:
+      return {};
+  }
+  const int border = twipsToPixels(picture_.borderTwips());
+  return rect.translated(border, border);
 }
 
 void ChartWidget::childChanged(ui::Control& child, ui::Property property) {
@@ -57,14 +120,28 @@ void ChartWidget::childChanged(ui::Control& child, ui::Property property) {
     const auto it = std::find(zOrder_.begin(), zOrder_.end(), &child);
     if (it != zOrder_.end()) std::rotate(it, it + 1, zOrder_.end());
   }
-  update();
+  Pixels& pixels = pixels_[&child];
+  const QRect now = pixelsOf(child);
+  // A move of less than a pixel changes nothing on the screen.
+  if (property == ui::Property::Geometry && now == pixels.painted) return;
+  pixels.dirty |= pixels.painted | now;
+  pixels.painted = now;
+  if (!repaintTimer_.isActive()) repaintTimer_.start();
 }
 
-void ChartWidget::paintEvent(QPaintEvent*) {
+void ChartWidget::repaintDirty() {
+  for (auto& [child, pixels] : pixels_) {
+    if (pixels.dirty.isNull()) continue;
+    update(pixels.dirty);
+    pixels.dirty = {};
+  }
+}
+
+void ChartWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QPalette& pal = palette();
-  painter.fillRect(rect(), resolveColour(picture_.backColour(), pal, pal.color(QPalette::Button)));
-  qDrawWinPanel(&painter, rect(), pal, true);
+  painter.fillRect(event->rect(),
+                   resolveColour(picture_.backColour(), face_, face_.color(QPalette::Button)));
+  qDrawWinPanel(&painter, rect(), face_, true);
 
   // Children stand in the inner area, their origin at its top-left corner.
   const int border = twipsToPixels(picture_.borderTwips());
@@ -72,20 +149,20 @@ void ChartWidget::paintEvent(QPaintEvent*) {
                                   picture_.scaleWidth(), picture_.scaleHeight()));
   painter.translate(border, border);
   for (const ui::Control* child : zOrder_) {
-    if (child->visible()) paintChild(painter, *child);
+    if (event->region().intersects(pixels_.at(child).painted)) paintChild(painter, *child);
   }
 }
 
 void ChartWidget::paintChild(QPainter& painter, const ui::Control& child) const {
   switch (child.kind()) {
     case ui::ControlKind::Shape:
-      paintShape(painter, static_cast<const ui::Shape&>(child), palette());
+      paintShape(painter, static_cast<const ui::Shape&>(child), face_);
       break;
     case ui::ControlKind::Line:
-      paintLine(painter, static_cast<const ui::Line&>(child), palette());
+      paintLine(painter, static_cast<const ui::Line&>(child), face_);
       break;
     case ui::ControlKind::Label:
-      paintLabel(painter, static_cast<const ui::Label&>(child), palette());
+      paintLabel(painter, static_cast<const ui::Label&>(child), face_);
       break;
     default:
       break;

@@ -1,8 +1,13 @@
 #pragma once
 // The picture box of the satellite chart: a sunken 2-pixel bevel and the
 // shapes, lines and labels inside it, painted from the model as they stand.
+// A change repaints only the pixels of the element before and after it, and
+// the changes of one message are painted together, at most once a frame.
 
+#include <QPalette>
+#include <QTimer>
 #include <QWidget>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/model/controls.h"
@@ -14,15 +19,28 @@ class ChartWidget : public QWidget {
   // The children are observed from here on; the widget must not outlive them.
   ChartWidget(ui::PictureBox& picture, std::vector<ui::Control*> children, QWidget* parent);
 
+  // The light face the chart's colours were chosen for, whatever the desktop's.
+  static QPalette facePalette();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  struct Pixels {
+    QRect painted;  // where the child stands on the screen, in widget pixels
+    QRect dirty;    // what waits for the next paint
+  };
+
   void childChanged(ui::Control& child, ui::Property property);
+  void repaintDirty();
+  QRect pixelsOf(const ui::Control& child) const;
   void paintChild(QPainter& painter, const ui::Control& child) const;
 
   ui::PictureBox& picture_;
+  const QPalette face_;
   std::vector<ui::Control*> zOrder_;  // back to front
+  std::unordered_map<const ui::Control*, Pixels> pixels_;
+  QTimer repaintTimer_;
 };
 
 }  // namespace gpsdo::qt

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
+#include <QTest>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -80,6 +84,47 @@ TEST_F(ChartWidgetTest, HiddenElementsAreNotPainted) {
   receive({40});
   model.Sat[0].setVisible(false);
   EXPECT_NE(pixel(27, 51), kBarColour);
+}
+
+// Records the regions the chart repaints.
+class PaintRecorder : public QObject {
+ public:
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST_F(ChartWidgetTest, AChangeRepaintsOnlyItsBarsAndTheScreenMatchesAFullPaint) {
+  QWidget* picture = window->widget("PicSat");
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  receive({40, 41, 42, 43});
+  PaintRecorder recorder;
+  picture->installEventFilter(&recorder);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.painted.isEmpty(); }));
+  recorder.painted = {};
+
+  receive({40, 41, 30, 43});  // bar 2 and the average change
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.painted.isEmpty(); }));
+  // Bar 2 stands in pixel columns 44..53 inside the border, the average bar in 1..15.
+  const QRect bar2(kBorder + 44, 0, 10, picture->height());
+  const QRect average(kBorder + 1, 0, 15, picture->height());
+  EXPECT_TRUE((recorder.painted - bar2 - average).isEmpty());
+
+  recorder.painted = {};
+  receive({20});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.painted.isEmpty(); }));
+  // What the partial paints left on the screen is what a full paint draws.
+  const QImage onScreen = window->screen()
+                              ->grabWindow(window->winId(), picture->x(), picture->y(),
+                                           picture->width(), picture->height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(onScreen, picture->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace

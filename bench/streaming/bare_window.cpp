@@ -1,0 +1,20 @@
+// The floor for the streaming measurement: a window of the same size that
+// runs the same 10 ms precise timer and does nothing on it.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("bare window"));
+  window.setFixedSize(500, 600);
+  window.show();
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, &window, [] {});
+  timer.start();
+  return QApplication::exec();
+}
