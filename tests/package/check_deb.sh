@@ -74,6 +74,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" --print-udev-rules |
 grep -qF 'print\-udev\-rules' <(zcat "$root/usr/share/man/man1/gpsdo-config.1.gz") ||
   fail "the manual page lacks --print-udev-rules"
 
+# The metadata's modaliases name the same devices as the udev rules.
+rules_ids=$(sed -n 's/.*KERNELS=="0003:\([0-9A-F]*\):\([0-9A-F]*\)\.\*".*/\1:\2/p' \
+  "$root/usr/lib/udev/rules.d/70-gpsdo-config.rules" | sort)
+modalias_ids=$(sed -n 's/.*<modalias>usb:v\([0-9A-F]*\)p\([0-9A-F]*\)d\*<.*/\1:\2/p' "$metainfo" | sort)
+[ "$(wc -l <<<"$rules_ids")" -eq 2 ] && [ "$rules_ids" = "$modalias_ids" ] ||
+  fail "udev rules for [$rules_ids] but modaliases for [$modalias_ids]"
+
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop_id"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metainfo"
 bash "$(dirname "$0")/check_udev_rules.sh" "$root/usr/lib/udev/rules.d/70-gpsdo-config.rules"
