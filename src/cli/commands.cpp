@@ -6,6 +6,15 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> table{
       {"list", "", "list the attached devices", describeList, runList},
       {"status", "", "identity, settings and live state of a device", describeStatus, runStatus},
+      {"set", "KEY=VALUE...", "set outputs, modes, satellite systems, dynamic model", describeSet,
+       runSet},
+      {"factory-reset", "", "every setting back to its factory value", describeFactoryReset,
+       runFactoryReset},
+      {"blink", "", "blink the device's front lights", describeBlink, runBlink},
+      {"settings", "save|load FILE", "the device's settings to or from a JSON file",
+       describeSettings, runSettings},
+      {"watch", "", "the live state, one line per interval, across unplugging", describeWatch,
+       runWatch},
   };
   return table;
 }

@@ -25,6 +25,25 @@ int runList(CommandContext& context);
 void describeStatus(QCommandLineParser& parser);
 int runStatus(CommandContext& context);
 
+void describeSet(QCommandLineParser& parser);
+int runSet(CommandContext& context);
+void describeFactoryReset(QCommandLineParser& parser);
+int runFactoryReset(CommandContext& context);
+void describeBlink(QCommandLineParser& parser);
+int runBlink(CommandContext& context);
+
+void describeSettings(QCommandLineParser& parser);
+int runSettings(CommandContext& context);
+void describeWatch(QCommandLineParser& parser);
+int runWatch(CommandContext& context);
+
+struct SettingsRequest;
+// Checks the request against the device, sets it through the window, reads
+// back, prints what the device holds; the exit code.
+int setSettings(CommandContext& context, DeviceSession& session, const SettingsRequest& request);
+// Prints the settings the window loaded last (--json: as JSON).
+void printHeldSettings(CommandContext& context, DeviceSession& session);
+
 // The --json option that list, status and watch share.
 void addJsonOption(QCommandLineParser& parser);
 

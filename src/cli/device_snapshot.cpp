@@ -40,11 +40,6 @@ std::string shownValue(const std::string& caption) {
   return caption.empty() || caption[0] != ' ' ? caption : caption.substr(1);
 }
 
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::optional<FrequencyReading> frequencyReading(
     const std::string& shown, const std::optional<device::FrequencyWords>& words) {
   if (shown.empty() && !words) return std::nullopt;
@@ -68,19 +63,11 @@ std::optional<std::string> isoUtc(const std::string& shown) {
   return iso + "Z";
 }
 
-std::optional<device::DecodedSettings> readBlock(DeviceSession& session) {
-  const device::DeviceLinkState& link = session.frm().link();
-  device::FeatureProtocol protocol(session.hid(), link);
-  std::vector<std::uint8_t> block;
-  if (!protocol.readSettingsBlock(block)) return std::nullopt;
-  return device::decodeSettingsBlock(block, link.firmwareMajor, link.firmwareMinor);
-}
-
 SettingsReading settingsReading(DeviceSession& session) {
   const ui::MainWindow& w = session.window();
   const device::DeviceLinkState& link = session.frm().link();
   const bool single = link.productId == session.devices().singleOutputProductId;
-  const auto block = readBlock(session);
+  const auto block = readSettings(session);
   SettingsReading s;
   s.out1 = frequencyReading(w.Out1Freq.text(), block ? block->out1Words : std::nullopt);
   s.out2 = frequencyReading(w.Out2Freq.text(), block ? block->out2Words : std::nullopt);
@@ -137,6 +124,19 @@ DeviceSnapshot takeSnapshot(DeviceSession& session) {
   if (link.settingsLoaded) snapshot.settings = settingsReading(session);
   snapshot.live = liveReading(frm);
   return snapshot;
+}
+
+std::optional<device::DecodedSettings> readSettings(DeviceSession& session) {
+  const device::DeviceLinkState& link = session.frm().link();
+  device::FeatureProtocol protocol(session.hid(), link);
+  std::vector<std::uint8_t> block;
+  if (!protocol.readSettingsBlock(block)) return std::nullopt;
+  return device::decodeSettingsBlock(block, link.firmwareMajor, link.firmwareMinor);
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 std::vector<std::string> gnssNames(std::uint8_t mask) {

@@ -56,6 +56,11 @@ struct DeviceSnapshot {
 // Reads the device's settings block once more for the exact frequency words.
 DeviceSnapshot takeSnapshot(DeviceSession& session);
 
+// The device's settings block, read and decoded as the window does.
+std::optional<device::DecodedSettings> readSettings(DeviceSession& session);
+
+std::string lowerCase(std::string text);
+
 // The names of the satellite systems of a mask, in mask bit order; and back.
 std::vector<std::string> gnssNames(std::uint8_t mask);
 std::optional<std::uint8_t> gnssMaskOf(const std::vector<std::string>& names);

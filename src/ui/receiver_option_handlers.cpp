@@ -50,6 +50,13 @@ void singleSystemRule(MainWindow& w, CheckBox& clicked, CheckBox& other) {
 
 }  // namespace
 
+bool isAllowedGnssMask(std::uint8_t mask) {
+  const bool firstGroup = (mask & (kMaskGps | kMaskSbas | kMaskGalileo)) != 0;
+  const bool beiDou = (mask & kMaskBeiDou) != 0;
+  const bool glonass = (mask & kMaskGlonass) != 0;
+  return !(firstGroup && beiDou && glonass);
+}
+
 std::uint8_t gnssMaskOfBoxes(const MainWindow& w) {
   return static_cast<std::uint8_t>(w.GNSS_GPS.value() * kMaskGps + w.GNSS_SBAS.value() * kMaskSbas +
                                    w.GNSS_Galileo.value() * kMaskGalileo +

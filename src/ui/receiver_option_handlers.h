@@ -24,6 +24,9 @@ inline constexpr std::uint8_t kDynamicModelAirborne = 8;
 // The dynmodel entry of the factory setting.
 inline constexpr int kStationaryIndex = 0;
 
+// Whether the boxes can hold this mask: at most two of the three groups.
+bool isAllowedGnssMask(std::uint8_t mask);
+
 // The Click handlers: each applies its rule, then sends the mask.
 void gnssFirstGroupClick(WindowContext& ctx);  // GNSS_GPS, GNSS_SBAS, GNSS_Galileo
 void gnssBeiDouClick(WindowContext& ctx);

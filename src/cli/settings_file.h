@@ -1,0 +1,33 @@
+#pragma once
+// The settings file: a device's settings as a small, versioned JSON document
+// (docs/cli.md), to copy one device's configuration to others.
+//
+//   {"format": "gpsdo-settings", "version": 1, "model": "dual",
+//    "firmware": "1.09", "serial": "SN0001",
+//    "settings": {"outputs": true, "out1": "10000000", ...}}
+//
+// The settings use the keys of set; frequencies are exact decimal texts.
+
+#include <QByteArray>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/device_snapshot.h"
+#include "cli/settings_request.h"
+
+namespace gpsdo::cli {
+
+inline constexpr int kSettingsFileVersion = 1;
+
+QByteArray settingsFileOf(const DeviceSnapshot& snapshot);
+
+struct SettingsFile {
+  std::string model;
+  std::vector<std::string> items;  // KEY=VALUE, as set takes them
+};
+
+// The whole file checked for form; its items still go through set's checks.
+std::optional<Refusal> readSettingsFile(const QByteArray& text, SettingsFile& file);
+
+}  // namespace gpsdo::cli
