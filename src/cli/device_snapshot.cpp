@@ -43,9 +43,10 @@ std::string shownValue(const std::string& caption) {
 std::optional<FrequencyReading> frequencyReading(
     const std::string& shown, const std::optional<device::FrequencyWords>& words) {
   if (shown.empty() && !words) return std::nullopt;
-  FrequencyReading reading{shown, std::nullopt, std::nullopt, words};
+  FrequencyReading reading{shown, std::nullopt, std::nullopt, std::nullopt, words};
   if (words) {
     reading.exact = device::exactFrequencyText(*words);
+    reading.shortest = device::shortestFrequencyText(*words);
     reading.difference = device::exactDifference(*reading.exact, shown);
   }
   return reading;

@@ -18,6 +18,7 @@ struct FrequencyReading {
   std::string shown;                      // as the window shows it: "10.1", "1PPS", "NMEA"
   std::optional<std::string> exact;       // what the device's words produce, exactly
   std::optional<std::string> difference;  // exact − shown, when shown is a number
+  std::optional<std::string> shortest;    // the shortest text that sets the same words
   std::optional<device::FrequencyWords> words;
 };
 

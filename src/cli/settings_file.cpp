@@ -13,9 +13,11 @@ QString text(const std::string& value) {
   return QString::fromStdString(value);
 }
 
-void insertExact(QJsonObject& settings, const char* key,
-                 const std::optional<FrequencyReading>& reading) {
-  if (reading && reading->exact) settings.insert(QString::fromLatin1(key), text(*reading->exact));
+void insertFrequency(QJsonObject& settings, const char* key,
+                     const std::optional<FrequencyReading>& reading) {
+  if (reading && reading->shortest) {
+    settings.insert(QString::fromLatin1(key), text(*reading->shortest));
+  }
 }
 
 void insertFlag(QJsonObject& settings, const char* key, const std::optional<bool>& value) {
@@ -26,9 +28,9 @@ void insertFlag(QJsonObject& settings, const char* key, const std::optional<bool
 // OUT1 carries 1PPS or NMEA, nothing the model or firmware lacks.
 QJsonObject settingsObject(const SettingsReading& s, bool singleOutput) {
   QJsonObject settings{{"outputs", s.outputs}, {"fll", s.fll}};
-  if (!s.pps && !s.nmea.value_or(false)) insertExact(settings, "out1", s.out1);
+  if (!s.pps && !s.nmea.value_or(false)) insertFrequency(settings, "out1", s.out1);
   if (!singleOutput) {
-    insertExact(settings, "out2", s.out2);
+    insertFrequency(settings, "out2", s.out2);
     settings.insert("pps", s.pps);
   }
   insertFlag(settings, "nmea", s.nmea);

@@ -6,7 +6,8 @@
 //    "firmware": "1.09", "serial": "SN0001",
 //    "settings": {"outputs": true, "out1": "10000000", ...}}
 //
-// The settings use the keys of set; frequencies are exact decimal texts.
+// The settings use the keys of set; a frequency is the shortest decimal text
+// that sets the device's words exactly.
 
 #include <QByteArray>
 #include <optional>

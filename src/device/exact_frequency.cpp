@@ -66,7 +66,36 @@ bool withinReach(const ExactDecimal& value) {
   return value.exponent >= -kMaxExponent && value.exponent <= kMaxExponent;
 }
 
+// Plain decimal text rounded to that many decimals, half away from zero.
+std::string roundedText(const std::string& text, std::size_t decimals) {
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos || text.size() - point - 1 <= decimals) return text;
+  const bool negative = text[0] == '-';
+  std::string digits =
+      text.substr(negative ? 1 : 0, point - (negative ? 1 : 0)) + text.substr(point + 1, decimals);
+  if (text[point + 1 + decimals] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(0, "1");
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  return plainText(negative, digits, decimals);
+}
+
 }  // namespace
+
+std::string shortestFrequencyText(const FrequencyWords& words) {
+  constexpr std::size_t kEnoughDecimals = 10;
+  const std::string exact = exactFrequencyText(words);
+  for (std::size_t decimals = 0; decimals <= kEnoughDecimals; ++decimals) {
+    std::string text = roundedText(exact, decimals);
+    if (encodeFrequency(text, '.') == words) return text;
+  }
+  return exact;
+}
 
 std::string exactFrequencyText(const FrequencyWords& words) {
   const std::int64_t total =

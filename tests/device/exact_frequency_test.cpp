@@ -18,6 +18,18 @@ TEST(ExactFrequencyTest, WritesTheWordsOutExactly) {
   EXPECT_EQ(exactFrequencyText({0, 0}), "0");
 }
 
+TEST(ExactFrequencyTest, ShortestTextEncodesToTheSameWords) {
+  EXPECT_EQ(shortestFrequencyText({0xE6666666, 0}), "0.9");
+  EXPECT_EQ(shortestFrequencyText({0x1999999A, 10}), "10.1");
+  EXPECT_EQ(shortestFrequencyText({0, 10000000}), "10000000");
+  EXPECT_EQ(shortestFrequencyText({0xFFFFFFFF, 9}), "9.9999999998");
+  EXPECT_EQ(shortestFrequencyText({1, 1600000000}), "1600000000.0000000002");
+  for (std::uint32_t fraction : {0x00000001u, 0x7FFFFFFFu, 0x80000001u, 0xFFFFFFFEu, 0x12345678u}) {
+    const FrequencyWords words{fraction, 123456789};
+    EXPECT_EQ(encodeFrequency(shortestFrequencyText(words), '.'), words) << fraction;
+  }
+}
+
 TEST(ExactFrequencyTest, DifferencesAreExactWithTheirSign) {
   struct Case {
     const char* a;

@@ -1,0 +1,112 @@
+// settings save and load: a round trip between two devices, and refused files.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "sim/simulated_device.h"
+#include "tests/cli/cli_fixture.h"
+
+namespace gpsdo::cli::testing {
+namespace {
+
+class SettingsFileTest : public CliTest {
+ protected:
+  std::string path(const char* name) const { return QDir(dir.path()).filePath(name).toStdString(); }
+  void write(const char* name, const std::string& content) const {
+    QFile file(QString::fromStdString(path(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content.data(), static_cast<qint64>(content.size()));
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(SettingsFileTest, CopiesOneDevicesSettingsToAnother) {
+  plugIn("dual:1.09:A,dual:1.09:B");
+  ASSERT_EQ(run({"set", "--serial", "A", "out1=10.1"}), 0) << errors;
+  ASSERT_EQ(run({"set", "--serial", "A", "out2=0.9", "fll=on", "nmea=on", "out2-low-power=on",
+                 "gnss=gps,glonass", "dynmodel=portable"}),
+            0)
+      << errors;
+  ASSERT_EQ(run({"settings", "save", path("a.json"), "--serial", "A"}), 0) << errors;
+  ASSERT_EQ(run({"settings", "load", path("a.json"), "--serial", "B"}), 0) << errors;
+  const sim::DeviceSettings& a = backend.device("A")->settings;
+  const sim::DeviceSettings& b = backend.device("B")->settings;
+  EXPECT_EQ(b.out2Fraction, a.out2Fraction);  // exact: 0.9 Hz as the device's words
+  EXPECT_EQ(b.out2Integer, a.out2Integer);
+  EXPECT_EQ(b.fll, true);
+  EXPECT_EQ(b.nmea, true);
+  EXPECT_EQ(b.out2LowPower, true);
+  EXPECT_EQ(b.gnssMask, 0x41);
+  EXPECT_EQ(b.dynamicModel, 0);
+  // Under NMEA the window has no OUT1 frequency, so the file carries none.
+  EXPECT_EQ(b.out1Integer, 10000000);
+}
+
+TEST_F(SettingsFileTest, SavesOnlyWhatTheModelAndFirmwareHave) {
+  plugIn("single:1.02:A");
+  ASSERT_EQ(run({"settings", "save", "-"}), 0) << errors;
+  EXPECT_NE(output.find("\"model\": \"single\""), std::string::npos) << output;
+  EXPECT_NE(output.find("\"version\": 1"), std::string::npos);
+  for (const char* absent : {"out2", "pps", "nmea", "low-power", "gnss", "dynmodel"}) {
+    EXPECT_EQ(output.find(absent), std::string::npos) << absent << " in " << output;
+  }
+}
+
+struct FileCase {
+  const char* name;
+  const char* device;
+  const char* content;
+  ExitCode code;
+  const char* message;
+};
+
+class SettingsFileRefusedTest : public SettingsFileTest,
+                                public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(SettingsFileRefusedTest, SendsNothing) {
+  const FileCase& c = GetParam();
+  plugIn(c.device);
+  write("f.json", c.content);
+  const sim::DeviceSettings before = backend.device("SN0001")->settings;
+  EXPECT_EQ(run({"settings", "load", path("f.json")}), code(c.code));
+  EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+  EXPECT_EQ(backend.device("SN0001")->settings.fll, before.fll);
+  EXPECT_EQ(backend.device("SN0001")->settings.out1Integer, before.out1Integer);
+}
+
+#define GPSDO_FILE(model, settings)                                      \
+  "{\"format\": \"gpsdo-settings\", \"version\": 1, \"model\": \"" model \
+  "\", \"settings\": " settings "}"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFileRefusedTest,
+    ::testing::Values(
+        FileCase{"NotJson", "dual", "{", ExitCode::Usage, "settings file: not JSON"},
+        FileCase{"OtherFormat", "dual", "{\"format\": \"x\"}", ExitCode::Usage,
+                 "not a gpsdo-settings file"},
+        FileCase{"NewerVersion", "dual",
+                 "{\"format\": \"gpsdo-settings\", \"version\": 2, \"model\": \"dual\", "
+                 "\"settings\": {}}",
+                 ExitCode::Usage, "version 2 is not the version this program reads (1)"},
+        FileCase{"OtherModel", "dual", GPSDO_FILE("single", "{\"fll\": true}"),
+                 ExitCode::NotSupported, "the file is for the single-output model"},
+        FileCase{"FieldTooNew", "dual:1.07",
+                 GPSDO_FILE("dual", "{\"fll\": true, \"out1\": \"5\", \"nmea\": false}"),
+                 ExitCode::NotSupported, "nmea: needs firmware 1.08"},
+        FileCase{"UnknownField", "dual", GPSDO_FILE("dual", "{\"fll\": true, \"volume\": \"11\"}"),
+                 ExitCode::Usage, "unknown setting volume"},
+        FileCase{"WrongKind", "dual", GPSDO_FILE("dual", "{\"fll\": 1}"), ExitCode::Usage,
+                 "fll has a value of the wrong kind"},
+        FileCase{"OutOfRange", "dual", GPSDO_FILE("dual", "{\"fll\": true, \"out1\": \"0.5\"}"),
+                 ExitCode::Usage, "out1: 0.5 is not a frequency"}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, MissingFileIsAFailure) {
+  plugIn("dual");
+  EXPECT_EQ(run({"settings", "load", path("none.json")}), code(ExitCode::Failure));
+  EXPECT_EQ(run({"settings", "copy", path("none.json")}), code(ExitCode::Usage));
+}
+
+}  // namespace
+}  // namespace gpsdo::cli::testing
