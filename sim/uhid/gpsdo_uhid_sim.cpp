@@ -107,13 +107,21 @@ int runMain(int argc, char** argv) {
     std::fprintf(stderr, "gpsdo-uhid-sim: cannot write %s\n", options.logPath.c_str());
     return 1;
   }
+  OpenLog openLog;
+  if (!openLog.open(options.openLogPath)) {
+    std::fprintf(stderr, "gpsdo-uhid-sim: cannot write %s\n", options.openLogPath.c_str());
+    return 1;
+  }
   const int signalFd = blockSignals();
   if (signalFd < 0) return 1;
+  std::vector<SimulatedDeviceSpec> specs = options.devices;
+  specs.insert(specs.end(), options.unrelated.begin(), options.unrelated.end());
   std::vector<Face> faces;
-  for (const SimulatedDeviceSpec& deviceSpec : options.devices) {
+  for (const SimulatedDeviceSpec& deviceSpec : specs) {
     auto device = std::make_unique<SimulatedDevice>(deviceSpec.identity);
     applySimulatedDeviceSpec(*device, deviceSpec);
     auto uhid = std::make_unique<UhidDevice>(*device, log, options.fault);
+    uhid->setOpenLog(openLog);
     if (!uhid->plug()) return 1;
     std::printf("gpsdo-uhid-sim: %s %04X:%04X plugged in\n",
                 deviceSpec.identity.serialNumber.c_str(), deviceSpec.identity.vendorId,

@@ -96,6 +96,7 @@ bool UhidDevice::handleEvent() {
   switch (incoming_.type) {
     case UHID_OPEN:
       opened_ = true;
+      if (openLog_ != nullptr) openLog_->record(device_.identity.serialNumber);
       break;
     case UHID_CLOSE:
       opened_ = false;

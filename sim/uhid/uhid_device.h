@@ -11,6 +11,7 @@
 
 #include "platform/services.h"
 #include "sim/simulated_device.h"
+#include "sim/uhid/open_log.h"
 #include "sim/uhid/set_report_log.h"
 
 namespace gpsdo::sim::uhid {
@@ -25,6 +26,8 @@ enum class Fault {
 class UhidDevice {
  public:
   UhidDevice(SimulatedDevice& device, SetReportLog& log, Fault fault);
+  // Each UHID_OPEN of this device goes to the log from now on.
+  void setOpenLog(OpenLog& log) { openLog_ = &log; }
   ~UhidDevice();
   UhidDevice(const UhidDevice&) = delete;
   UhidDevice& operator=(const UhidDevice&) = delete;
@@ -49,6 +52,7 @@ class UhidDevice {
 
   SimulatedDevice& device_;
   SetReportLog& log_;
+  OpenLog* openLog_ = nullptr;
   Fault fault_;
   int fd_ = -1;
   bool opened_ = false;

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "build_config.h"
+
 namespace gpsdo::sim::uhid {
 namespace {
 
 constexpr std::string_view kSimulate = "--simulate";
 constexpr std::string_view kLog = "--log=";
+constexpr std::string_view kOpenLog = "--open-log=";
+constexpr std::string_view kUnrelated = "--unrelated=";
 constexpr std::string_view kFault = "--fault=";
 constexpr std::string_view kExtraReportId = "extra-report-id";
 
@@ -17,6 +21,20 @@ bool parseFault(std::string_view value, Fault& fault, std::string& error) {
   }
   error = "unknown fault '" + std::string(value) + "' (known: extra-report-id)";
   return false;
+}
+
+// Only the vendor ID tells it from ours: a discovery that went by the product
+// ID alone, or opened every node to ask, would be caught.
+SimulatedDeviceSpec unrelatedDevice(std::string_view serialNumber) {
+  SimulatedDeviceSpec deviceSpec;
+  DeviceIdentity& identity = deviceSpec.identity;
+  identity.vendorId = static_cast<std::uint16_t>(build::kVendorId + 1);
+  identity.productId = build::kDualOutputProductId;
+  identity.serialNumber = serialNumber;
+  identity.path = "unrelated:" + identity.serialNumber;
+  identity.manufacturer = "Another maker";
+  identity.product = "Unrelated HID device";
+  return deviceSpec;
 }
 
 bool parseArgument(std::string_view argument, UhidOptions& options, bool& simulated,
@@ -32,6 +50,14 @@ bool parseArgument(std::string_view argument, UhidOptions& options, bool& simula
   }
   if (argument.starts_with(kLog)) {
     options.logPath = argument.substr(kLog.size());
+    return true;
+  }
+  if (argument.starts_with(kOpenLog)) {
+    options.openLogPath = argument.substr(kOpenLog.size());
+    return true;
+  }
+  if (argument.starts_with(kUnrelated) && argument.size() > kUnrelated.size()) {
+    options.unrelated.push_back(unrelatedDevice(argument.substr(kUnrelated.size())));
     return true;
   }
   if (argument.starts_with(kFault))
@@ -53,6 +79,7 @@ bool parseUhidOptions(const std::vector<std::string_view>& arguments, UhidOption
 
 std::string uhidUsage() {
   return "Usage: gpsdo-uhid-sim [--simulate[=DEVICES]] [--log=FILE] [--fault=extra-report-id]\n"
+         "                      [--unrelated=SERIAL]... [--open-log=FILE]\n"
          "Presents simulated devices as real USB HID devices through /dev/uhid\n"
          "(needs root and the uhid module: sudo modprobe uhid).\n"
          "  --simulate[=DEVICES]  the devices, as for gpsdo-config --simulate\n"
@@ -60,6 +87,9 @@ std::string uhidUsage() {
          "  --fault=extra-report-id\n"
          "                        send the report ID byte of the unnumbered reports\n"
          "                        (a broken device, for testing the test)\n"
+         "  --unrelated=SERIAL    also present another maker's device (another vendor ID)\n"
+         "  --open-log=FILE       write the serial number of a device each time the\n"
+         "                        kernel reports its node opened (UHID_OPEN)\n"
          "Signals: SIGUSR1 unplugs all devices, or plugs them back in;\n"
          "SIGINT and SIGTERM unplug them and exit.\n\n" +
          simulateOptionHelp();

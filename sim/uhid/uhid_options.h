@@ -12,7 +12,9 @@ namespace gpsdo::sim::uhid {
 
 struct UhidOptions {
   std::vector<SimulatedDeviceSpec> devices;
-  std::string logPath;  // empty: Set Report requests are not logged
+  std::vector<SimulatedDeviceSpec> unrelated;  // another maker's devices beside ours
+  std::string logPath;                         // empty: Set Report requests are not logged
+  std::string openLogPath;                     // empty: opens are not logged
   Fault fault = Fault::None;
   bool help = false;
 };

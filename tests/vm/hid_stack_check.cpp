@@ -3,9 +3,11 @@
 // per check, then the verdict line.
 //
 //   hid_stack_check --simulate=DEVICES --log=FILE [--sim-pid=PID]
+//                   [--unrelated=SERIAL --open-log=FILE]
 //
 // DEVICES must be the value given to gpsdo-uhid-sim, FILE its --log, PID its
-// process (SIGUSR1 unplugs and replugs its devices).
+// process (SIGUSR1 unplugs and replugs its devices); SERIAL and the open log
+// its --unrelated and --open-log.
 
 #include <charconv>
 #include <cstdio>
@@ -22,12 +24,22 @@ bool parseArgument(std::string_view argument, gpsdo::vmtest::CheckOptions& optio
   constexpr std::string_view kSimulate = "--simulate=";
   constexpr std::string_view kLog = "--log=";
   constexpr std::string_view kSimPid = "--sim-pid=";
+  constexpr std::string_view kUnrelated = "--unrelated=";
+  constexpr std::string_view kOpenLog = "--open-log=";
   if (argument.starts_with(kSimulate)) {
     return gpsdo::sim::parseSimulateOption(argument.substr(kSimulate.size()), options.devices,
                                            error);
   }
   if (argument.starts_with(kLog)) {
     options.logPath = argument.substr(kLog.size());
+    return true;
+  }
+  if (argument.starts_with(kUnrelated)) {
+    options.unrelatedSerial = argument.substr(kUnrelated.size());
+    return true;
+  }
+  if (argument.starts_with(kOpenLog)) {
+    options.openLogPath = argument.substr(kOpenLog.size());
     return true;
   }
   if (argument.starts_with(kSimPid)) {

@@ -90,6 +90,8 @@ StackCheck::StackCheck(const CheckOptions& options, CheckReport& report)
 
 void StackCheck::run() {
   if (!discover(options_.devices.size(), "discovery lists every simulated device")) return;
+  const bool unrelated = !options_.unrelatedSerial.empty() && !options_.openLogPath.empty();
+  if (unrelated) checkUnrelatedIsEnumerated();
   for (const sim::SimulatedDeviceSpec& deviceSpec : options_.devices) {
     if (!openDevice(deviceSpec)) continue;
     sim::SimulatedDevice& reference = *references_.at(deviceSpec.identity.serialNumber);
@@ -100,12 +102,14 @@ void StackCheck::run() {
     if (&deviceSpec == &options_.devices.front()) noteStalledReader();
     closeLink();
   }
+  checkAccessDenied();
   if (options_.simPid == 0) {
     report_.note("unplug", "no --sim-pid given, unplugging not checked");
-    return;
+  } else {
+    checkUnplug(options_.devices.front());
+    checkReplug(options_.devices.front());
   }
-  checkUnplug(options_.devices.front());
-  checkReplug(options_.devices.front());
+  if (unrelated) checkOpenedNodes();
 }
 
 bool StackCheck::discover(std::size_t count, const std::string& name) {

@@ -25,8 +25,10 @@ namespace gpsdo::vmtest {
 
 struct CheckOptions {
   std::vector<sim::SimulatedDeviceSpec> devices;
-  std::string logPath;  // the face's Set Report log
-  pid_t simPid = 0;     // the face's process, for unplugging; 0: not checked
+  std::string logPath;          // the face's Set Report log
+  pid_t simPid = 0;             // the face's process, for unplugging; 0: not checked
+  std::string unrelatedSerial;  // another maker's device the face presents
+  std::string openLogPath;      // the face's log of opened nodes
 };
 
 class StackCheck {
@@ -46,6 +48,9 @@ class StackCheck {
   void checkUnplug(const sim::SimulatedDeviceSpec& deviceSpec);
   void checkReplug(const sim::SimulatedDeviceSpec& deviceSpec);
   void toggleSimulatedPlug();
+  void checkUnrelatedIsEnumerated();
+  void checkOpenedNodes();
+  void checkAccessDenied();
 
   const CheckOptions& options_;
   CheckReport& report_;

@@ -62,6 +62,23 @@ TEST(UhidOptionsTest, ReadsDevicesLogAndFault) {
   EXPECT_EQ(options.fault, Fault::ExtraReportId);
 }
 
+TEST(UhidOptionsTest, UnrelatedDevicesDifferFromOursInTheVendorIdOnly) {
+  UhidOptions options;
+  std::string error;
+  ASSERT_TRUE(parseUhidOptions(args({"--unrelated=K1", "--open-log=/tmp/o.log", "--unrelated=K2"}),
+                               options, error))
+      << error;
+  EXPECT_EQ(options.openLogPath, "/tmp/o.log");
+  ASSERT_EQ(options.unrelated.size(), 2u);
+  ASSERT_EQ(options.devices.size(), 1u);
+  const DeviceIdentity& ours = options.devices[0].identity;
+  const DeviceIdentity& other = options.unrelated[1].identity;
+  EXPECT_EQ(other.serialNumber, "K2");
+  EXPECT_NE(other.vendorId, ours.vendorId);
+  EXPECT_EQ(other.productId, ours.productId);
+  EXPECT_NE(other.path, options.unrelated[0].identity.path);
+}
+
 TEST(UhidOptionsTest, WithoutSimulateOneDefaultDevice) {
   for (const auto& arguments : {args({}), args({"--simulate"})}) {
     UhidOptions options;
@@ -73,7 +90,8 @@ TEST(UhidOptionsTest, WithoutSimulateOneDefaultDevice) {
 }
 
 TEST(UhidOptionsTest, RefusesWhatItDoesNotKnow) {
-  for (const auto& argument : {"--fault=slow", "--simulate=triple", "--verbose", "--simulatex"}) {
+  for (const auto& argument :
+       {"--fault=slow", "--simulate=triple", "--verbose", "--simulatex", "--unrelated="}) {
     UhidOptions options;
     std::string error;
     EXPECT_FALSE(parseUhidOptions(args({argument}), options, error)) << argument;

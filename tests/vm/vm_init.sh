@@ -15,14 +15,16 @@ for module in $(cat /etc/modules); do
 done
 
 log=/tmp/set-reports.log
+# Another maker's device beside ours, whose node discovery must never open.
+unrelated="--unrelated=UNRELATED1 --open-log=/tmp/opened-nodes.log"
 if [ -n "$fault" ]; then
-  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" --fault="$fault" &
+  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" $unrelated --fault="$fault" &
 else
-  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" &
+  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" $unrelated &
 fi
 sim_pid=$!
 
-"/bin/$check" --simulate="$simulate" --log="$log" --sim-pid="$sim_pid"
+"/bin/$check" --simulate="$simulate" --log="$log" --sim-pid="$sim_pid" $unrelated
 echo "check exited with $?"
 
 kill "$sim_pid" 2>/dev/null
