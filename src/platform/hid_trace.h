@@ -42,14 +42,12 @@ class HidTrace : public HidBackend {
   bool readInput(HidHandle handle, std::span<std::uint8_t> buffer, std::size_t& bytesRead) override;
 
  private:
-  std::ostream& begin(const char* call);
-  void end();
-  void writeResult(bool ok);
-  void writeHex(std::span<const std::uint8_t> bytes);
-  void writeRecord(const HidDeviceInfo& info);
+  // Writes the timestamp and line_, and flushes.
+  void writeLine();
 
   HidBackend& inner_;
   std::ofstream out_;
+  std::string line_;  // reused, so that tracing a stream does not allocate per call
 };
 
 }  // namespace gpsdo::platform

@@ -1,0 +1,314 @@
+#include "platform/hid_replay.h"
+
+#include <charconv>
+#include <fstream>
+#include <utility>
+
+#include "platform/hid_trace_text.h"
+
+namespace gpsdo::platform {
+namespace {
+
+namespace text = trace_text;
+
+// Reading a result from left to right; each take* consumes what it matched.
+struct Cursor {
+  std::string_view rest;
+
+  bool takeWord(std::string_view word) {
+    skipSpaces();
+    if (!rest.starts_with(word)) return false;
+    const std::string_view after = rest.substr(word.size());
+    if (!after.empty() && after.front() != ' ' && after.front() != ':') return false;
+    rest = after;
+    return true;
+  }
+
+  template <typename T>
+  bool takeNumber(T& value, int base = 10) {
+    skipSpaces();
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, base);
+    if (error != std::errc() || end == rest.data()) return false;
+    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+    return true;
+  }
+
+  // "0x1209"
+  bool takeHexWord(std::uint16_t& value) {
+    skipSpaces();
+    if (!rest.starts_with("0x")) return false;
+    rest.remove_prefix(2);
+    return takeNumber(value, 16);
+  }
+
+  bool takeHex(std::span<std::uint8_t> bytes) {
+    for (std::uint8_t& byte : bytes) {
+      skipSpaces();
+      if (rest.size() < 2) return false;
+      const auto [end, error] = std::from_chars(rest.data(), rest.data() + 2, byte, 16);
+      if (error != std::errc() || end != rest.data() + 2) return false;
+      rest.remove_prefix(2);
+    }
+    return true;
+  }
+
+  // A quoted text as HidTrace writes it; \uHHHH units only when utf16.
+  bool takeQuoted(std::string& bytes) { return takeQuotedUnits(&bytes, nullptr); }
+  bool takeQuotedUtf16(HidStringBuffer& buffer) { return takeQuotedUnits(nullptr, &buffer); }
+
+  void skipSpaces() {
+    while (rest.starts_with(' ')) rest.remove_prefix(1);
+  }
+
+ private:
+  bool takeQuotedUnits(std::string* bytes, HidStringBuffer* units) {
+    skipSpaces();
+    if (!rest.starts_with('"')) return false;
+    rest.remove_prefix(1);
+    std::size_t count = 0;
+    while (!rest.empty() && rest.front() != '"') {
+      unsigned code = static_cast<unsigned char>(rest.front());
+      rest.remove_prefix(1);
+      if (code == '\\' && !takeEscape(code, units != nullptr)) return false;
+      if (bytes != nullptr) {
+        bytes->push_back(static_cast<char>(code));
+      } else if (2 * count + 1 < units->size()) {
+        (*units)[2 * count] = static_cast<std::uint8_t>(code);
+        (*units)[2 * count + 1] = static_cast<std::uint8_t>(code >> 8);
+        ++count;
+      }
+    }
+    if (rest.empty()) return false;
+    rest.remove_prefix(1);
+    return true;
+  }
+
+  bool takeEscape(unsigned& code, bool utf16) {
+    if (rest.starts_with('"') || rest.starts_with('\\')) {
+      code = static_cast<unsigned char>(rest.front());
+      rest.remove_prefix(1);
+      return true;
+    }
+    const char form = utf16 ? 'u' : 'x';
+    const std::size_t digits = utf16 ? 4 : 2;
+    if (rest.size() < 1 + digits || rest.front() != form) return false;
+    const char* first = rest.data() + 1;
+    const auto [end, error] = std::from_chars(first, first + digits, code, 16);
+    if (error != std::errc() || end != first + digits) return false;
+    rest.remove_prefix(1 + digits);
+    return true;
+  }
+};
+
+// "ok" or "failed" at the start of a result; false when neither.
+bool takeOutcome(Cursor& cursor, bool& ok) {
+  if (cursor.takeWord(text::kOk)) {
+    ok = true;
+    return true;
+  }
+  ok = false;
+  return cursor.takeWord(text::kFailed);
+}
+
+std::string quoted(const std::string& request) {
+  return "`" + request + "`";
+}
+
+}  // namespace
+
+bool HidReplay::load(std::istream& in, std::string& error) {
+  records_.clear();
+  next_ = 0;
+  int lineNumber = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos || space + 1 == line.size()) {
+      error = "line " + std::to_string(lineNumber) + " is not a traced call: " + line;
+      return false;
+    }
+    Record record{lineNumber, line.substr(space + 1), {}};
+    const std::size_t arrow = record.request.find(text::kArrow);
+    if (arrow != std::string::npos) {
+      record.result = record.request.substr(arrow + text::kArrow.size());
+      record.request.resize(arrow);
+    }
+    records_.push_back(std::move(record));
+  }
+  return true;
+}
+
+bool HidReplay::loadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read the trace " + path;
+    return false;
+  }
+  if (load(in, error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
+void HidReplay::setStopHandler(std::function<void(const std::string&)> handler) {
+  stopHandler_ = std::move(handler);
+}
+
+std::string_view HidReplay::nextCall() const {
+  if (next_ == records_.size()) return {};
+  const std::string_view request = records_[next_].request;
+  return request.substr(0, request.find(' '));
+}
+
+void HidReplay::stop(std::string reason) {
+  stopped_ = true;
+  stopReason_ = std::move(reason);
+  if (stopHandler_) stopHandler_(stopReason_);
+}
+
+const std::string* HidReplay::answer() {
+  if (stopped_) return nullptr;
+  if (next_ == records_.size()) {
+    const int last = records_.empty() ? 0 : records_.back().lineNumber;
+    stop("the trace ended at line " + std::to_string(last) + ", then came " + quoted(request_));
+    return nullptr;
+  }
+  const Record& record = records_[next_];
+  if (record.request != request_) {
+    stop("line " + std::to_string(record.lineNumber) + ": expected " + quoted(record.request) +
+         ", came " + quoted(request_));
+    return nullptr;
+  }
+  ++next_;
+  return &record.result;
+}
+
+bool HidReplay::unreadable() {
+  const Record& record = records_[next_ - 1];
+  stop("line " + std::to_string(record.lineNumber) + ": cannot read the result `" + record.result +
+       "`");
+  return false;
+}
+
+// One record as HidTrace writes it: path, vendor, product, version, serial.
+bool takeRecord(Cursor& cursor, HidDeviceInfo& info) {
+  if (!(cursor.takeQuoted(info.path) && cursor.takeWord("vendor") &&
+        cursor.takeHexWord(info.vendorId) && cursor.takeWord("product") &&
+        cursor.takeHexWord(info.productId) && cursor.takeWord("version") &&
+        cursor.takeHexWord(info.releaseNumber) && cursor.takeWord("serial"))) {
+    return false;
+  }
+  info.serialNumberKnown = !cursor.takeWord(text::kNoSerial);
+  return !info.serialNumberKnown || cursor.takeQuotedUtf16(info.serialNumber);
+}
+
+std::vector<HidDeviceInfo> HidReplay::enumerate() {
+  text::enumerateRequest(request_);
+  const std::string* result = answer();
+  if (result == nullptr) return {};
+  Cursor cursor{*result};
+  std::size_t count = 0;
+  std::vector<HidDeviceInfo> records;
+  bool readable = cursor.takeNumber(count) && count <= result->size();  // no more than its text
+  for (std::size_t i = 0; readable && i < count; ++i) {
+    readable = takeRecord(cursor, records.emplace_back());
+  }
+  if (readable) return records;
+  unreadable();
+  return {};
+}
+
+HidHandle HidReplay::open(const std::string& path, HidOpenMode mode) {
+  text::openRequest(request_, path, mode);
+  openFailure_ = {};
+  const std::string* result = answer();
+  if (result == nullptr) return kInvalidHidHandle;
+  Cursor cursor{*result};
+  HidHandle handle = kInvalidHidHandle;
+  if (!cursor.takeNumber(handle)) {
+    unreadable();
+    return kInvalidHidHandle;
+  }
+  if (handle != kInvalidHidHandle) return handle;
+  openFailure_.accessDenied = cursor.takeWord(text::kDenied);
+  if (!(openFailure_.accessDenied || cursor.takeWord(text::kFailed)) ||
+      !cursor.takeQuoted(openFailure_.text)) {
+    unreadable();
+  }
+  return kInvalidHidHandle;
+}
+
+void HidReplay::close(HidHandle handle) {
+  text::handleRequest(request_, "close", handle);
+  answer();
+}
+
+bool HidReplay::getString(HidHandle handle, HidStringKind kind, std::span<std::uint8_t> buffer) {
+  text::stringRequest(request_, handle, kind, buffer.size());
+  const std::string* result = answer();
+  if (result == nullptr) return false;
+  Cursor cursor{*result};
+  bool ok = false;
+  if (!takeOutcome(cursor, ok)) return unreadable();
+  if (ok && !cursor.takeHex(buffer)) return unreadable();
+  return ok;
+}
+
+bool HidReplay::getReportLengths(HidHandle handle, HidReportLengths& lengths) {
+  text::handleRequest(request_, "getReportLengths", handle);
+  const std::string* result = answer();
+  if (result == nullptr) return false;
+  Cursor cursor{*result};
+  bool ok = false;
+  if (!takeOutcome(cursor, ok)) return unreadable();
+  if (!ok) return false;
+  HidReportLengths read;
+  if (!(cursor.takeWord("input") && cursor.takeNumber(read.input) && cursor.takeWord("feature") &&
+        cursor.takeNumber(read.feature))) {
+    return unreadable();
+  }
+  lengths = read;
+  return true;
+}
+
+bool HidReplay::setFeature(HidHandle handle, std::span<const std::uint8_t> report) {
+  text::setFeatureRequest(request_, handle, report);
+  const std::string* result = answer();
+  if (result == nullptr) return false;
+  Cursor cursor{*result};
+  bool ok = false;
+  if (!takeOutcome(cursor, ok)) return unreadable();
+  return ok;
+}
+
+bool HidReplay::getFeature(HidHandle handle, std::span<std::uint8_t> report) {
+  text::bufferRequest(request_, "getFeature", handle, report.size());
+  const std::string* result = answer();
+  if (result == nullptr) return false;
+  Cursor cursor{*result};
+  bool ok = false;
+  if (!takeOutcome(cursor, ok)) return unreadable();
+  if (ok && !cursor.takeHex(report)) return unreadable();
+  return ok;
+}
+
+bool HidReplay::readInput(HidHandle handle, std::span<std::uint8_t> buffer,
+                          std::size_t& bytesRead) {
+  text::bufferRequest(request_, "readInput", handle, buffer.size());
+  const std::string* result = answer();
+  if (result == nullptr) return false;
+  Cursor cursor{*result};
+  bool ok = false;
+  if (!takeOutcome(cursor, ok)) return unreadable();
+  if (!ok) return false;
+  std::size_t count = 0;
+  if (!cursor.takeNumber(count) || !cursor.takeWord(":") || count > buffer.size() ||
+      !cursor.takeHex(buffer.first(count))) {
+    return unreadable();
+  }
+  bytesRead = count;
+  return true;
+}
+
+}  // namespace gpsdo::platform
