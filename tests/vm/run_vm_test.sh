@@ -6,10 +6,12 @@
 # Exit codes: 0 pass, 1 fail, 77 skipped (no qemu, busybox or kernel package).
 #
 #   run_vm_test.sh --cache DIR --uhid-sim PROG --check PROG --simulate VALUE
-#                  [--fault NAME] [--expect-fail]
+#                  [--fault NAME] [--expect-fail] [--recorder PROG --trace-out FILE]
 #
 # --expect-fail inverts the verdict of the check (a FAIL verdict passes); a
-# boot that never reaches a verdict fails either way.
+# boot that never reaches a verdict fails either way. --recorder runs the
+# window's core on the devices through hidapi after the check, with a HID
+# trace that comes out through the second serial port into FILE.
 set -euo pipefail
 
 readonly kSkip=77
@@ -22,6 +24,8 @@ check=""
 simulate=""
 fault=""
 expect_fail=0
+recorder=""
+trace_out=""
 
 skip() {
   echo "SKIPPED: $*"
@@ -42,6 +46,8 @@ parse_args() {
       --simulate) simulate="$2"; shift 2 ;;
       --fault) fault="$2"; shift 2 ;;
       --expect-fail) expect_fail=1; shift ;;
+      --recorder) recorder="$2"; shift 2 ;;
+      --trace-out) trace_out="$2"; shift 2 ;;
       *) die "unknown argument: $1" ;;
     esac
   done
@@ -158,11 +164,13 @@ build_initramfs() {
   echo "${load_order[*]}" >"$root/etc/modules"
   copy_program "$uhid_sim" "$root"
   copy_program "$check" "$root"
+  [ -z "$recorder" ] || copy_program "$recorder" "$root"
   {
     printf 'simulate=%q\n' "$simulate"
     printf 'fault=%q\n' "$fault"
     printf 'uhid_sim=%q\n' "$(basename "$uhid_sim")"
     printf 'check=%q\n' "$(basename "$check")"
+    printf 'recorder=%q\n' "$(basename "${recorder:-}")"
   } >"$root/etc/vm-test.conf"
   cp "$(dirname "$0")/vm_init.sh" "$root/init"
   chmod +x "$root/init"
@@ -172,6 +180,7 @@ build_initramfs() {
 boot() {
   timeout --foreground -k 5 "$kBootTimeoutSeconds" qemu-system-x86_64 \
     -accel tcg -m 512 -nographic -no-reboot -nic none -monitor none -serial stdio \
+    -serial "file:$work/ttyS1.out" \
     -kernel "$kernel_image" -initrd "$work/initramfs.gz" \
     -append "console=ttyS0 panic=-1 quiet" </dev/null 2>&1 | tr -d '\r' | tee "$work/console.log" || true
 }
@@ -190,6 +199,13 @@ verdict() {
   return 1
 }
 
+# The recorder's trace, as the guest's second serial port wrote it.
+copy_trace() {
+  tr -d '\r' <"$work/ttyS1.out" >"$trace_out"
+  [ -s "$trace_out" ] || die "the recorder's HID trace did not come out of the virtual machine"
+  echo "HID trace of the recorder: $trace_out ($(wc -l <"$trace_out") lines)"
+}
+
 main() {
   parse_args "$@"
   need_tools
@@ -201,6 +217,7 @@ main() {
   boot
   echo "Virtual machine ran for $((SECONDS - started)) s"
   verdict
+  [ -z "$trace_out" ] || copy_trace
 }
 
 main "$@"

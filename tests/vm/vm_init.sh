@@ -27,5 +27,11 @@ sim_pid=$!
 "/bin/$check" --simulate="$simulate" --log="$log" --sim-pid="$sim_pid" $unrelated
 echo "check exited with $?"
 
+if [ -n "$recorder" ]; then
+  "/bin/$recorder" --ticks=500 /tmp/golden.trace
+  echo "recorder exited with $?"
+  cat /tmp/golden.trace >/dev/ttyS1
+fi
+
 kill "$sim_pid" 2>/dev/null
 poweroff -f
