@@ -95,6 +95,8 @@ void FrmMain::Impl::serNoClick() {
   link.deviceFound = findTheHid();
   if (link.deviceFound) link.forceClose = false;
   readDeviceSettings();
+  // The load hid the list: the open device stays in view, and can be switched back.
+  if (link.deviceFound) device::showSerialNumbers(window.SerNo, window.lblSerialNumber);
   accessNotice.update(window.Status, link);
   window.Timer.setEnabled(true);
 }

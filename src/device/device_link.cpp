@@ -62,6 +62,19 @@ bool DeviceLink::openExamined() {
   return false;
 }
 
+void showSerialNumbers(ui::ComboBox& serNo, ui::Label& lblSerialNumber) {
+  if (serNo.count() == 1) {
+    lblSerialNumber.setCaption(" " + serNo.text());
+    lblSerialNumber.setVisible(true);
+    serNo.setVisible(false);
+    serNo.setEnabled(false);
+  } else if (serNo.count() >= 2) {
+    serNo.setEnabled(true);
+    serNo.setVisible(true);
+    lblSerialNumber.setVisible(false);
+  }
+}
+
 void DeviceLink::scanUsbDevices(ui::ComboBox& serNo, ui::Label& lblSerialNumber,
                                 bool& positionReceived) {
   state_.scanComplete = false;
@@ -82,16 +95,7 @@ void DeviceLink::scanUsbDevices(ui::ComboBox& serNo, ui::Label& lblSerialNumber,
     closeHandle(state_.hidHandle);
   }
 
-  if (listed == 1) {
-    lblSerialNumber.setCaption(" " + serNo.text());
-    lblSerialNumber.setVisible(true);
-    serNo.setVisible(false);
-    serNo.setEnabled(false);
-  } else if (listed >= 2) {
-    serNo.setEnabled(true);
-    serNo.setVisible(true);
-    lblSerialNumber.setVisible(false);
-  }
+  showSerialNumbers(serNo, lblSerialNumber);
   state_.scanComplete = true;
 }
 

@@ -79,6 +79,10 @@ struct DeviceLinkState {
 // whose low byte is 0 or 50 units.
 std::string decodeHidString(std::span<const std::uint8_t> buffer);
 
+// Shows the list of serial numbers in serNo as a scan leaves it, by the number
+// of entries: one as lblSerialNumber, more as serNo; none leaves both as they are.
+void showSerialNumbers(ui::ComboBox& serNo, ui::Label& lblSerialNumber);
+
 // Discovery and opening. Both operations run only while no device is open and
 // reuse the hidHandle slot for every candidate. Identity and serial number come
 // from the enumeration records; only supported devices are ever opened.

@@ -104,7 +104,7 @@ TEST_F(FrmMainTest, UnplugDropsTheLinkAndTheBarsThenClearsTheFieldsOnTheNextTick
   EXPECT_TRUE(link().settingsLoaded);
 }
 
-TEST_F(FrmMainTest, SwitchingWithSerNoReopensWithoutResettingBarsAndHidesTheList) {
+TEST_F(FrmMainTest, SwitchingWithSerNoReopensWithoutResettingBarsAndKeepsTheListInView) {
   addDevice("A1");
   addDevice("B2");
   start();
@@ -125,10 +125,35 @@ TEST_F(FrmMainTest, SwitchingWithSerNoReopensWithoutResettingBarsAndHidesTheList
   EXPECT_EQ(backend.openHandleCount(), 2);
   // The load resets the bars; the switch itself does not.
   EXPECT_EQ(barsWithHeight(), 0);
-  EXPECT_FALSE(w().SerNo.visible());
-  EXPECT_EQ(w().lblSerialNumber.caption(), "");
+  EXPECT_TRUE(w().SerNo.visible());
+  EXPECT_TRUE(w().SerNo.enabled());
+  EXPECT_EQ(w().SerNo.entries(), (std::vector<std::string>{"A1", "B2"}));
+  EXPECT_EQ(w().SerNo.text(), "A1");
+  EXPECT_FALSE(w().lblSerialNumber.visible());
   EXPECT_EQ(reportsSent(),
             (std::vector<std::string>{"read", "rate 35 10", "rate 22 10", "rate 07 10"}));
+
+  // And back again, the same way.
+  clearReports();
+  w().SerNo.userSelect(1);
+  EXPECT_EQ(link().devicePath, "/dev/sim/B2");
+  EXPECT_TRUE(w().SerNo.visible());
+  EXPECT_TRUE(w().SerNo.enabled());
+  EXPECT_EQ(w().SerNo.text(), "B2");
+  EXPECT_EQ(reportsSent(),
+            (std::vector<std::string>{"read", "rate 35 10", "rate 22 10", "rate 07 10"}));
+}
+
+TEST_F(FrmMainTest, SwitchingToRefusedFirmwareKeepsTheListInView) {
+  addDevice("A200", 0x0200);
+  addDevice("B109");
+  start();
+  w().SerNo.userSelect(0);
+  EXPECT_TRUE(link().deviceFound);
+  EXPECT_FALSE(link().settingsLoaded);
+  EXPECT_TRUE(w().SerNo.visible());
+  EXPECT_TRUE(w().SerNo.enabled());
+  EXPECT_EQ(w().SerNo.text(), "A200");
 }
 
 TEST_F(FrmMainTest, ChoosingAJustUnpluggedSerialLeavesTheLinkDownUntilTheNextScan) {
