@@ -1,7 +1,6 @@
 #include "sim/hid_string.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace gpsdo::sim {
 namespace {
@@ -33,13 +32,14 @@ std::size_t sequenceLength(unsigned char lead, char32_t& bits) {
   return 0;
 }
 
-std::vector<char16_t> toUtf16(const std::string& text) {
-  std::vector<char16_t> units;
+// Calls put with each UTF-16 unit of the UTF-8 text, in order, until it returns false.
+template <typename Put>
+void forEachUtf16Unit(const std::string& text, Put put) {
   for (std::size_t i = 0; i < text.size();) {
     char32_t code = 0;
     const std::size_t length = sequenceLength(static_cast<unsigned char>(text[i]), code);
     if (length == 0 || i + length > text.size()) {
-      units.push_back(static_cast<char16_t>(kReplacement));
+      if (!put(static_cast<char16_t>(kReplacement))) return;
       ++i;
       continue;
     }
@@ -49,13 +49,12 @@ std::vector<char16_t> toUtf16(const std::string& text) {
     i += length;
     if (code >= kFirstSupplementary) {
       code -= kFirstSupplementary;
-      units.push_back(static_cast<char16_t>(kHighSurrogate + (code >> 10)));
-      units.push_back(static_cast<char16_t>(kLowSurrogate + (code & 0x3FFu)));
-    } else {
-      units.push_back(static_cast<char16_t>(code));
+      if (!put(static_cast<char16_t>(kHighSurrogate + (code >> 10)))) return;
+      if (!put(static_cast<char16_t>(kLowSurrogate + (code & 0x3FFu)))) return;
+    } else if (!put(static_cast<char16_t>(code))) {
+      return;
     }
   }
-  return units;
 }
 
 void putUnit(std::span<std::uint8_t> buffer, std::size_t index, char16_t unit) {
@@ -65,15 +64,18 @@ void putUnit(std::span<std::uint8_t> buffer, std::size_t index, char16_t unit) {
 
 }  // namespace
 
+// Straight into the buffer: the enumeration of every simulated device writes
+// its serial number on every scan.
 void writeHidString(const std::string& text, std::span<std::uint8_t> buffer) {
-  const std::vector<char16_t> units = toUtf16(text);
   const std::size_t room = buffer.size() / kUnitSize;
-  std::size_t i = 0;
-  for (; i < units.size() && i < room; ++i) {
-    putUnit(buffer, i, units[i]);
-  }
-  if (i < room) {
-    putUnit(buffer, i, 0);
+  std::size_t written = 0;
+  forEachUtf16Unit(text, [&](char16_t unit) {
+    if (written == room) return false;
+    putUnit(buffer, written++, unit);
+    return true;
+  });
+  if (written < room) {
+    putUnit(buffer, written, 0);
   }
 }
 

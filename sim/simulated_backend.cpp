@@ -185,6 +185,7 @@ int SimulatedBackend::openHandleCount() const {
 std::vector<platform::HidDeviceInfo> SimulatedBackend::enumerate() {
   impl_->record(HidRequest::Kind::List, platform::kInvalidHidHandle);
   std::vector<platform::HidDeviceInfo> records;
+  records.reserve(impl_->slots.size());
   for (const Slot& slot : impl_->slots) {
     if (slot.plugged) records.push_back(recordOf(slot.device));
   }
