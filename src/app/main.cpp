@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
   answerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
   setIdentity();
+  // Lets the desktop find the installed entry, and with it the icon, for the window.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(build::kAppId));
 
   QCommandLineParser parser;
   describe(parser);
