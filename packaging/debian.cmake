@@ -7,6 +7,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 output frequencies from 0.9 Hz to 1.6 GHz, the output modes (1PPS pulse or
 NMEA text), the satellite systems and the dynamic model of the receiver, and
 shows UTC time, position and the signal strength of the satellites in view.
+gpsdo-cli does the same from the command line, for headless computers.
 A udev rule lets the logged-in user open the devices without root.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GPSDO_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

@@ -32,6 +32,8 @@ dpkg-deb -x "$deb" "$root"
 # The files, by where a desktop and udev look for them.
 expected=(
   usr/bin/gpsdo-config
+  usr/bin/gpsdo-cli
+  usr/share/man/man1/gpsdo-cli.1.gz
   usr/lib/udev/rules.d/70-gpsdo-config.rules
   usr/share/man/man1/gpsdo-config.1.gz
   usr/share/doc/gpsdo-config/copyright
@@ -73,6 +75,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" --print-udev-rules |
   fail "--print-udev-rules differs from the installed rules"
 grep -qF 'print\-udev\-rules' <(zcat "$root/usr/share/man/man1/gpsdo-config.1.gz") ||
   fail "the manual page lacks --print-udev-rules"
+[ "$("$root/usr/bin/gpsdo-cli" --version)" = "gpsdo-cli $version" ] ||
+  fail "gpsdo-cli --version does not say gpsdo-cli $version"
 
 # The metadata's modaliases name the same devices as the udev rules.
 rules_ids=$(sed -n 's/.*KERNELS=="0003:\([0-9A-F]*\):\([0-9A-F]*\)\.\*".*/\1:\2/p' \
