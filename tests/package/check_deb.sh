@@ -12,7 +12,7 @@ lintian_kept=initial-upload-closes-no-bugs
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in cpack dpkg-deb file lintian desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file help2man lintian desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null && continue
   [ "${CI:-}" = true ] && fail "$tool is not installed"
   echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
