@@ -15,16 +15,31 @@ std::string serialList(const std::vector<ListedDevice>& devices) {
 
 }  // namespace
 
+int accessDenied(const CommandContext& context) {
+  return context.fail(ExitCode::AccessDenied,
+                      "a supported device is attached, but access to it is denied: install the "
+                      "udev rule (gpsdo-config --print-udev-rules)");
+}
+
 std::optional<std::string> chooseDevice(const CommandContext& context, int& exitCode) {
-  const std::vector<ListedDevice> devices = listDevices(context.hid, context.devices);
+  const DeviceList list = listDevices(context.hid, context.devices);
+  const std::vector<ListedDevice>& devices = list.devices;
   if (context.serialNumber) {
     for (const ListedDevice& device : devices) {
       if (device.serialNumber == *context.serialNumber) return device.serialNumber;
+    }
+    if (list.accessDenied) {
+      exitCode = accessDenied(context);
+      return std::nullopt;
     }
     exitCode =
         context.fail(ExitCode::NoDevice,
                      "no device with serial number " + *context.serialNumber + " is attached" +
                          (devices.empty() ? "" : " (attached: " + serialList(devices) + ")"));
+    return std::nullopt;
+  }
+  if (devices.empty() && list.accessDenied) {
+    exitCode = accessDenied(context);
     return std::nullopt;
   }
   if (devices.empty()) {
@@ -46,6 +61,7 @@ int sessionFailure(const CommandContext& context, const DeviceSession& session) 
     return context.fail(ExitCode::NotSupported,
                         device + ": firmware not supported (" + *session.refusal() + ")");
   }
+  if (!session.connected() && session.frm().link().accessDenied) return accessDenied(context);
   if (!session.connected()) {
     return context.fail(ExitCode::NoDevice, device + " cannot be opened or is gone");
   }

@@ -28,6 +28,9 @@ struct CommandContext {
   int fail(ExitCode code, const std::string& message) const { return runtime.fail(code, message); }
 };
 
+// The failure for a device that is attached but refused for lack of permission.
+int accessDenied(const CommandContext& context);
+
 // The serial number of the device the command acts on: --serial, or the only
 // one attached. On failure prints the error and sets exitCode.
 std::optional<std::string> chooseDevice(const CommandContext& context, int& exitCode);

@@ -29,21 +29,21 @@ std::string modelName(const device::SupportedDevices& devices, std::uint16_t pro
   return productId == devices.singleOutputProductId ? "single" : "dual";
 }
 
-std::vector<ListedDevice> listDevices(platform::HidBackend& hid,
-                                      const device::SupportedDevices& devices) {
+DeviceList listDevices(platform::HidBackend& hid, const device::SupportedDevices& devices) {
   device::DeviceLinkState state;
   device::DeviceLink link(hid, state, devices);
   ui::ComboBox serials("SerNo");
   ui::Label label("lblSerialNumber");
   bool positionReceived = false;
   link.scanUsbDevices(serials, label, positionReceived);
-  std::vector<ListedDevice> listed;
+  DeviceList listed;
+  listed.accessDenied = state.accessDenied;
   for (int i = 0; i < serials.count(); ++i) {
     serials.setSelectedIndex(i);
     ListedDevice one;
     one.serialNumber = serials.text();
     // Duplicated serial numbers open the first of them, as in the window.
-    if (describe(link, state, serials, one, devices)) listed.push_back(one);
+    if (describe(link, state, serials, one, devices)) listed.devices.push_back(one);
   }
   return listed;
 }

@@ -22,8 +22,13 @@ struct ListedDevice {
 // "dual" or "single" for a supported product ID.
 std::string modelName(const device::SupportedDevices& devices, std::uint16_t productId);
 
-// In enumeration order; a device whose serial number cannot be read is not listed.
-std::vector<ListedDevice> listDevices(platform::HidBackend& hid,
-                                      const device::SupportedDevices& devices);
+struct DeviceList {
+  std::vector<ListedDevice> devices;
+  bool accessDenied = false;  // a supported device was refused for lack of permission
+};
+
+// In enumeration order; a device that cannot be opened, or whose serial
+// number cannot be read, is not listed.
+DeviceList listDevices(platform::HidBackend& hid, const device::SupportedDevices& devices);
 
 }  // namespace gpsdo::cli

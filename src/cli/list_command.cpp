@@ -16,7 +16,8 @@ void describeList(QCommandLineParser& parser) {
 }
 
 int runList(CommandContext& context) {
-  std::vector<ListedDevice> devices = listDevices(context.hid, context.devices);
+  const DeviceList list = listDevices(context.hid, context.devices);
+  std::vector<ListedDevice> devices = list.devices;
   if (context.serialNumber) {
     std::erase_if(devices,
                   [&](const ListedDevice& d) { return d.serialNumber != *context.serialNumber; });
@@ -30,6 +31,7 @@ int runList(CommandContext& context) {
     for (const ListedDevice& device : devices) printListedDevice(out, device);
     out << std::flush;
   }
+  if (list.accessDenied) return accessDenied(context);
   if (devices.empty()) {
     return context.fail(ExitCode::NoDevice, context.serialNumber
                                                 ? "no device with serial number " +

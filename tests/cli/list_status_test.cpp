@@ -129,6 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoCommand", "dual:1.09:A", {}, ExitCode::Usage, "no command given"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+TEST_F(CliTest, AccessDeniedHasItsOwnCode) {
+  plugIn("dual:1.09:A,dual:1.09:B");
+  backend.device("B")->faults.denyOpen = true;
+  EXPECT_EQ(run({"status", "--serial", "B"}), code(ExitCode::AccessDenied));
+  EXPECT_NE(errors.find("access to it is denied: install the udev rule"), std::string::npos);
+  EXPECT_EQ(run({"list"}), code(ExitCode::AccessDenied));
+  EXPECT_EQ(output, "A\tdual\t1.09\tsim:0\n");
+  EXPECT_EQ(run({"status", "--serial", "A", "--no-wait"}), 0) << errors;
+}
+
 TEST_F(CliTest, SerialPicksOneOfSeveralDevices) {
   plugIn("dual:1.09:A,single:1.07:B");
   ASSERT_EQ(run({"status", "--serial", "A", "--json", "--no-wait"}), 0) << errors;
