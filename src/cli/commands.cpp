@@ -15,6 +15,8 @@ const std::vector<Command>& commands() {
        describeSettings, runSettings},
       {"watch", "", "the live state, one line per interval, across unplugging", describeWatch,
        runWatch},
+      {"serve", "--metrics [ADDRESS:]PORT", "a Prometheus metrics endpoint for every device",
+       describeServe, runServe},
   };
   return table;
 }

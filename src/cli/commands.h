@@ -37,6 +37,9 @@ int runSettings(CommandContext& context);
 void describeWatch(QCommandLineParser& parser);
 int runWatch(CommandContext& context);
 
+void describeServe(QCommandLineParser& parser);
+int runServe(CommandContext& context);
+
 struct SettingsRequest;
 // Checks the request against the device, sets it through the window, reads
 // back, prints what the device holds; the exit code.

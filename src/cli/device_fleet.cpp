@@ -1,0 +1,47 @@
+#include "cli/device_fleet.h"
+
+#include <algorithm>
+
+#include "cli/device_listing.h"
+
+namespace gpsdo::cli {
+namespace {
+
+constexpr std::int64_t kDiscoveryIntervalMs = 1000;
+
+}  // namespace
+
+DeviceFleet::DeviceFleet(const Runtime& runtime, platform::HidBackend& hid,
+                         device::SupportedDevices devices, std::optional<std::string> onlySerial)
+    : runtime_(runtime), hid_(hid), devices_(devices), onlySerial_(std::move(onlySerial)) {}
+
+bool DeviceFleet::known(const std::string& serialNumber) const {
+  return std::any_of(sessions_.begin(), sessions_.end(),
+                     [&](const auto& s) { return s->serialNumber() == serialNumber; });
+}
+
+void DeviceFleet::discover() {
+  for (const ListedDevice& device : listDevices(hid_, devices_).devices) {
+    if (onlySerial_ && device.serialNumber != *onlySerial_) continue;
+    if (known(device.serialNumber)) continue;
+    sessions_.push_back(
+        std::make_unique<DeviceSession>(runtime_, hid_, devices_, device.serialNumber));
+  }
+}
+
+void DeviceFleet::step() {
+  const std::int64_t now = runtime_.nowMs();
+  if (!lastDiscovery_ || now - *lastDiscovery_ >= kDiscoveryIntervalMs) {
+    lastDiscovery_ = now;
+    discover();
+  }
+  for (const auto& session : sessions_) session->tickIfDue(runtime_.nowMs());
+}
+
+std::vector<DeviceSnapshot> DeviceFleet::snapshots() {
+  std::vector<DeviceSnapshot> all;
+  for (const auto& session : sessions_) all.push_back(takeSnapshot(*session));
+  return all;
+}
+
+}  // namespace gpsdo::cli

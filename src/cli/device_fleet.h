@@ -1,0 +1,40 @@
+#pragma once
+// Every attached device at once, each in its own session: devices that come
+// are found by a discovery every second, devices that go are kept as not
+// connected and followed when they return.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/device_session.h"
+#include "cli/device_snapshot.h"
+
+namespace gpsdo::cli {
+
+class DeviceFleet {
+ public:
+  // onlySerial: follow just that device (--serial).
+  DeviceFleet(const Runtime& runtime, platform::HidBackend& hid, device::SupportedDevices devices,
+              std::optional<std::string> onlySerial);
+
+  // Discovery when due, then the sessions' ticks that are due.
+  void step();
+
+  const std::vector<std::unique_ptr<DeviceSession>>& sessions() const { return sessions_; }
+  std::vector<DeviceSnapshot> snapshots();
+
+ private:
+  void discover();
+  bool known(const std::string& serialNumber) const;
+
+  const Runtime& runtime_;
+  platform::HidBackend& hid_;
+  device::SupportedDevices devices_;
+  std::optional<std::string> onlySerial_;
+  std::vector<std::unique_ptr<DeviceSession>> sessions_;
+  std::optional<std::int64_t> lastDiscovery_;
+};
+
+}  // namespace gpsdo::cli

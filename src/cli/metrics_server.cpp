@@ -1,0 +1,61 @@
+#include "cli/metrics_server.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace gpsdo::cli {
+namespace {
+
+constexpr qint64 kLargestRequest = 8192;
+constexpr int kRequestTimeoutMs = 5000;
+
+void respond(QTcpSocket* socket, const char* status, const QByteArray& type, const QByteArray& body,
+             const QByteArray& extraHeaders = {}) {
+  QByteArray response = QByteArray("HTTP/1.1 ") + status + "\r\nContent-Type: " + type +
+                        "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                        "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+  socket->write(response);
+  socket->disconnectFromHost();
+}
+
+}  // namespace
+
+MetricsServer::MetricsServer(std::function<std::string()> page) : page_(std::move(page)) {
+  connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+}
+
+bool MetricsServer::listen(const ListenAddress& where, std::string& error) {
+  if (server_.listen(where.address, where.port)) return true;
+  error = server_.errorString().toStdString();
+  return false;
+}
+
+void MetricsServer::accept() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
+  }
+}
+
+void MetricsServer::answer(QTcpSocket* socket) {
+  if (socket->property("answered").toBool()) return;
+  const QByteArray request = socket->peek(kLargestRequest + 1);
+  const bool whole = request.contains("\r\n\r\n") || request.contains("\n\n");
+  if (!whole && request.size() <= kLargestRequest) return;  // more to come
+  socket->setProperty("answered", true);
+  const QList<QByteArray> line = request.left(request.indexOf('\n')).trimmed().split(' ');
+  const QByteArray text = "text/plain; charset=utf-8";
+  if (!whole || line.size() != 3 || !line[2].startsWith("HTTP/")) {
+    respond(socket, "400 Bad Request", text, "bad request\n");
+  } else if (line[0] != "GET") {
+    respond(socket, "405 Method Not Allowed", text, "only GET\n", "Allow: GET\r\n");
+  } else if (line[1] != "/metrics" && !line[1].startsWith("/metrics?")) {
+    respond(socket, "404 Not Found", text, "the metrics are at /metrics\n");
+  } else {
+    respond(socket, "200 OK", "text/plain; version=0.0.4; charset=utf-8",
+            QByteArray::fromStdString(page_()));
+  }
+}
+
+}  // namespace gpsdo::cli

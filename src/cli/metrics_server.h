@@ -1,0 +1,34 @@
+#pragma once
+// The metrics endpoint: answers a plain GET of /metrics with the page, and
+// nothing else (404, 405). Each connection gets one answer and is closed; a
+// request that does not arrive whole within a few seconds, or is too large,
+// is dropped.
+
+#include <QObject>
+#include <QTcpServer>
+#include <functional>
+#include <string>
+
+#include "cli/listen_address.h"
+
+class QTcpSocket;
+
+namespace gpsdo::cli {
+
+class MetricsServer : public QObject {
+ public:
+  explicit MetricsServer(std::function<std::string()> page);
+
+  // False with the reason when the address cannot be listened on.
+  bool listen(const ListenAddress& where, std::string& error);
+  quint16 port() const { return server_.serverPort(); }
+
+ private:
+  void accept();
+  void answer(QTcpSocket* socket);
+
+  std::function<std::string()> page_;
+  QTcpServer server_;
+};
+
+}  // namespace gpsdo::cli
