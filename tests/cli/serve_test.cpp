@@ -1,0 +1,112 @@
+// The metrics page of several devices that come and go, and the endpoint's answers.
+
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "cli/device_fleet.h"
+#include "cli/metrics_page.h"
+#include "cli/metrics_server.h"
+#include "tests/cli/cli_fixture.h"
+
+namespace gpsdo::cli::testing {
+namespace {
+
+class ServeTest : public CliTest {
+ protected:
+  void runFleet(DeviceFleet& fleet, int ms) {
+    for (int t = 0; t < ms; t += 5) {
+      fleet.step();
+      sleep(5);
+    }
+  }
+  std::ostringstream out, err;
+  const Runtime runtime{
+      out, err, {}, [this] { return now; }, [this](int ms) { sleep(ms); }, [] { return false; }};
+  const device::SupportedDevices supported{0x1209, 0x7D50, 0x7D51};
+};
+
+bool contains(const std::string& page, const std::string& line) {
+  return page.find(line + "\n") != std::string::npos;
+}
+
+TEST_F(ServeTest, FollowsDevicesThatComeAndGo) {
+  plugIn("dual:1.09:A,single:1.07:B");
+  DeviceFleet fleet(runtime, backend, supported, std::nullopt);
+  runFleet(fleet, 2500);
+  std::string page = metricsPage(fleet.snapshots());
+  EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"A\"} 1")) << page;
+  EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"B\"} 1"));
+  EXPECT_TRUE(contains(page, "gpsdo_gnss_lock{serial=\"A\"} 1"));
+  EXPECT_TRUE(
+      contains(page, "gpsdo_device_info{serial=\"B\",model=\"single\",firmware=\"1.07\"} 1"));
+  EXPECT_TRUE(
+      contains(page, "gpsdo_output_frequency_hertz{serial=\"A\",output=\"out1\"} 10000000"));
+  EXPECT_NE(page.find("gpsdo_satellites{serial=\"A\"} "), std::string::npos);
+  EXPECT_TRUE(contains(page, "# TYPE gpsdo_clock_drift_ns_per_second gauge"));
+
+  backend.unplug("A");
+  plugIn("dual:1.09:C");
+  runFleet(fleet, 1500);
+  page = metricsPage(fleet.snapshots());
+  EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"A\"} 0")) << page;
+  EXPECT_EQ(page.find("gpsdo_gnss_lock{serial=\"A\"}"), std::string::npos);
+  EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"C\"} 1"));
+
+  backend.plug("A");
+  runFleet(fleet, 500);
+  EXPECT_TRUE(contains(metricsPage(fleet.snapshots()), "gpsdo_connected{serial=\"A\"} 1"));
+}
+
+TEST_F(ServeTest, LabelValuesAreEscaped) {
+  DeviceSnapshot odd;
+  odd.serialNumber = "a\"b\\c";
+  EXPECT_TRUE(contains(metricsPage({odd}), "gpsdo_connected{serial=\"a\\\"b\\\\c\"} 0"));
+}
+
+// One request to the endpoint, answered on this thread's event loop.
+std::string fetch(quint16 port, const QByteArray& request) {
+  QTcpSocket socket;
+  QByteArray answer;
+  QEventLoop loop;
+  QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
+  QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+  QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  loop.exec();
+  return answer.toStdString();
+}
+
+TEST_F(ServeTest, AnswersOnlyAPlainGetOfTheMetrics) {
+  MetricsServer server([] { return std::string("gpsdo_connected{serial=\"A\"} 1\n"); });
+  std::string error;
+  ASSERT_TRUE(server.listen(*parseListenAddress("0"), error)) << error;
+  const std::string ok = fetch(server.port(), "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << ok;
+  EXPECT_NE(ok.find("Content-Type: text/plain; version=0.0.4"), std::string::npos);
+  EXPECT_NE(ok.find("\r\n\r\ngpsdo_connected{serial=\"A\"} 1\n"), std::string::npos);
+  EXPECT_EQ(fetch(server.port(), "GET /other HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 404", 0), 0u);
+  EXPECT_EQ(fetch(server.port(), "POST /metrics HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 405", 0), 0u);
+  EXPECT_EQ(fetch(server.port(), "nonsense\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
+  EXPECT_EQ(fetch(server.port(), QByteArray(9000, 'x')).rfind("HTTP/1.1 400", 0), 0u);
+}
+
+TEST_F(ServeTest, ListenAddresses) {
+  EXPECT_EQ(parseListenAddress("9100")->address, QHostAddress(QHostAddress::LocalHost));
+  EXPECT_EQ(parseListenAddress("9100")->port, 9100);
+  EXPECT_EQ(parseListenAddress("0.0.0.0:9100")->address, QHostAddress(QHostAddress::AnyIPv4));
+  EXPECT_EQ(parseListenAddress("[::1]:80")->address, QHostAddress(QHostAddress::LocalHostIPv6));
+  for (const char* bad : {"", "x", "65536", "host.example:80", "-1"}) {
+    EXPECT_FALSE(parseListenAddress(bad)) << bad;
+  }
+}
+
+TEST_F(CliTest, ServeNeedsAnEndpoint) {
+  plugIn("dual");
+  EXPECT_EQ(run({"serve"}), code(ExitCode::Usage));
+  EXPECT_EQ(run({"serve", "--metrics", "nowhere"}), code(ExitCode::Usage));
+}
+
+}  // namespace
+}  // namespace gpsdo::cli::testing
