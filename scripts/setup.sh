@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool
   qemu-system-x86 busybox-static cpio kmod
   appstream desktop-file-utils dpkg-dev file help2man lintian
+  curl prometheus
 )
 
 missing=()
