@@ -3,24 +3,21 @@
 // (UHID_OPEN on the first reader): one line with the serial number, flushed at
 // once. A check in another process learns from it which nodes were opened.
 
-#include <cstdio>
 #include <string>
+
+#include "sim/uhid/set_report_log.h"
 
 namespace gpsdo::sim::uhid {
 
 class OpenLog {
  public:
-  OpenLog() = default;
-  ~OpenLog();
-  OpenLog(const OpenLog&) = delete;
-  OpenLog& operator=(const OpenLog&) = delete;
-
   // An empty path logs nothing.
-  bool open(const std::string& path);
-  void record(const std::string& serialNumber);
+  bool open(const std::string& path) { return lines_.open(path); }
+  // A Set Report log's line without bytes: the serial number alone.
+  void record(const std::string& serialNumber) { lines_.record(serialNumber, {}); }
 
  private:
-  std::FILE* file_ = nullptr;
+  SetReportLog lines_;
 };
 
 }  // namespace gpsdo::sim::uhid

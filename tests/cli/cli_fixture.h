@@ -16,39 +16,14 @@
 #include "cli/exit_codes.h"
 #include "sim/simulated_backend.h"
 #include "sim/simulation_options.h"
+#include "tests/support/forwarding_hid.h"
 
 namespace gpsdo::cli::testing {
 
 // Hands the fixture's backend to one run without giving it away.
-class BorrowedBackend final : public platform::HidBackend {
+class BorrowedBackend final : public gpsdo::testing::ForwardingHid {
  public:
-  explicit BorrowedBackend(platform::HidBackend& inner) : inner_(inner) {}
-  std::vector<platform::HidDeviceInfo> enumerate() override { return inner_.enumerate(); }
-  platform::HidHandle open(const std::string& path, platform::HidOpenMode mode) override {
-    return inner_.open(path, mode);
-  }
-  platform::HidOpenFailure lastOpenFailure() const override { return inner_.lastOpenFailure(); }
-  void close(platform::HidHandle handle) override { inner_.close(handle); }
-  bool getString(platform::HidHandle handle, platform::HidStringKind kind,
-                 std::span<std::uint8_t> buffer) override {
-    return inner_.getString(handle, kind, buffer);
-  }
-  bool getReportLengths(platform::HidHandle handle, platform::HidReportLengths& l) override {
-    return inner_.getReportLengths(handle, l);
-  }
-  bool setFeature(platform::HidHandle handle, std::span<const std::uint8_t> report) override {
-    return inner_.setFeature(handle, report);
-  }
-  bool getFeature(platform::HidHandle handle, std::span<std::uint8_t> report) override {
-    return inner_.getFeature(handle, report);
-  }
-  bool readInput(platform::HidHandle handle, std::span<std::uint8_t> buffer,
-                 std::size_t& bytesRead) override {
-    return inner_.readInput(handle, buffer, bytesRead);
-  }
-
- private:
-  platform::HidBackend& inner_;
+  using ForwardingHid::ForwardingHid;
 };
 
 class CliTest : public ::testing::Test {
