@@ -13,6 +13,7 @@
 #include "device/udev_rules.h"
 #include "diag/os_version.h"
 #include "gnss/satellite_chart.h"
+#include "platform/hid_replay.h"
 #include "platform/hid_trace.h"
 #include "platform/hidapi_backend.h"
 #include "platform/null_services.h"
@@ -45,10 +46,28 @@ bool showsLiveData(app::FrmMain& frm) {
          frm.chart().satelliteCount() > 0;
 }
 
+// The trace of --replay as the device; null, with the reason given, when it cannot be read.
+std::unique_ptr<platform::HidBackend> makeReplay(const QString& file) {
+  auto replay = std::make_unique<platform::HidReplay>();
+  std::string error;
+  if (!replay->loadFile(file.toStdString(), error)) {
+    fail(error);
+    return nullptr;
+  }
+  replay->setStopHandler([](const std::string& reason) { fail("replay stopped: " + reason); });
+  return replay;
+}
+
+std::unique_ptr<platform::HidBackend> makeDevice(
+    const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
+  if (!options.replay.isEmpty()) return makeReplay(options.replay);
+  if (options.simulate) return sim::makeRealTimeSimulation(devices);
+  return std::make_unique<platform::HidapiBackend>();
+}
+
 int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
-  std::unique_ptr<platform::HidBackend> device =
-      options.simulate ? std::unique_ptr<platform::HidBackend>(sim::makeRealTimeSimulation(devices))
-                       : std::make_unique<platform::HidapiBackend>();
+  std::unique_ptr<platform::HidBackend> device = makeDevice(options, devices);
+  if (!device) return 1;
   std::unique_ptr<platform::HidTrace> trace;
   if (!options.hidTrace.isEmpty()) {
     trace = std::make_unique<platform::HidTrace>(*device, options.hidTrace.toStdString());
@@ -60,12 +79,14 @@ int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSp
   platform::SleepPauser pauser;
   qt::QtMessageBox messageBox;
   platform::OsSystemClock osClock;
-  platform::NullSystemClock untouchedClock;  // a demonstration never sets the computer clock
+  // Neither a demonstration nor a replay ever sets the computer clock.
+  platform::NullSystemClock untouchedClock;
+  const bool realDevices = !options.simulate && options.replay.isEmpty();
   qt::QtUrlOpener urlOpener;
   std::unique_ptr<qt::WindowWidget> window;
   app::FrmMain frm(app::Services{
       trace ? *trace : *device, pump, pauser, messageBox,
-      options.simulate ? static_cast<platform::SystemClock&>(untouchedClock) : osClock, urlOpener,
+      realDevices ? static_cast<platform::SystemClock&>(osClock) : untouchedClock, urlOpener,
       qt::systemNumberLocale(), device::buildSupportedDevices(), build::kMakerSite,
       build::kMapService, [] { return diag::getActualWindowsVersion(); },
       [&window] { window->showCentred(); }, kTwipsPerPixel});
@@ -137,6 +158,9 @@ int main(int argc, char** argv) {
   if (options.simulate &&
       !sim::parseSimulateOption(options.simulateDevices.toStdString(), devices, error)) {
     return fail(error);
+  }
+  if (options.simulate && !options.replay.isEmpty()) {
+    return fail("--replay and --simulate exclude each other (see --help)");
   }
   return run(options, devices);
 }

@@ -10,6 +10,7 @@ namespace {
 
 const QString kSimulate = QStringLiteral("simulate");
 const QString kHidTrace = QStringLiteral("hid-trace");
+const QString kReplay = QStringLiteral("replay");
 const QString kScreenshot = QStringLiteral("screenshot");
 const QString kReportStartup = QStringLiteral("report-startup");
 const QString kPrintUdevRules = QStringLiteral("print-udev-rules");
@@ -30,6 +31,10 @@ void describeOptions(QCommandLineParser& parser, const QString& simulateHelp) {
                       "--simulate=DEVICES as described above."),
        QStringLiteral("DEVICES")},
       {kHidTrace, QStringLiteral("Write every HID request and its result to FILE."),
+       QStringLiteral("FILE")},
+      {kReplay,
+       QStringLiteral("Play the HID trace FILE (from --hid-trace) back as the device: each "
+                      "request is answered from the trace in order, until one differs."),
        QStringLiteral("FILE")},
       {kScreenshot,
        QStringLiteral("Save a picture of the window to FILE once it shows time, position and "
@@ -57,6 +62,7 @@ CommandLine commandLineOf(const QCommandLineParser& parser) {
   line.simulate = parser.isSet(kSimulate);
   line.simulateDevices = parser.value(kSimulate);
   line.hidTrace = parser.value(kHidTrace);
+  line.replay = parser.value(kReplay);
   line.screenshot = parser.value(kScreenshot);
   line.reportStartup = parser.isSet(kReportStartup);
   line.printUdevRules = parser.isSet(kPrintUdevRules);

@@ -11,6 +11,7 @@ struct CommandLine {
   bool simulate = false;
   QString simulateDevices;  // empty: the default simulation
   QString hidTrace;         // empty: no trace
+  QString replay;           // a HID trace played back as the device; empty: none
   QString screenshot;       // empty: a normal run
   bool reportStartup = false;
   bool printUdevRules = false;  // answered without a display, like --help

@@ -23,13 +23,11 @@ int countPixels(const QImage& image, const QRect& area, const QColor& colour) {
   return count;
 }
 
-TEST(ScreenshotGui, TheSimulatedRunSavesTheWindowWithItsChart) {
-  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
-    GTEST_SKIP() << "Xvfb is not installed";
-  }
+// Runs the program under xvfb-run with these options and --screenshot; the
+// saved picture, or a null image after a failure that is reported.
+QImage screenshotOf(const QStringList& options) {
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
+  EXPECT_TRUE(dir.isValid());
   const QString file = dir.filePath(QStringLiteral("window.png"));
 
   QProcess program;
@@ -40,27 +38,51 @@ TEST(ScreenshotGui, TheSimulatedRunSavesTheWindowWithItsChart) {
                      QStringLiteral("suppressions=" GPSDO_LSAN_SUPPRESSIONS));
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                          QStringLiteral("-screen 0 1024x768x24 -dpi 96"),
-                          QStringLiteral(GPSDO_CONFIG_PROGRAM), QStringLiteral("--simulate"),
-                          QStringLiteral("--screenshot"), file});
-  ASSERT_TRUE(program.waitForStarted());
+  program.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+                QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                            QStringLiteral("-screen 0 1024x768x24 -dpi 96"),
+                            QStringLiteral(GPSDO_CONFIG_PROGRAM)} +
+                    options + QStringList{QStringLiteral("--screenshot"), file});
+  EXPECT_TRUE(program.waitForStarted());
   if (!program.waitForFinished(kTimeoutMs)) {
     program.kill();
     program.waitForFinished();
-    FAIL() << "no screenshot within " << kTimeoutMs << " ms";
+    ADD_FAILURE() << "no screenshot within " << kTimeoutMs << " ms";
+    return {};
   }
-  ASSERT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+  return QImage(file);
+}
 
-  const QImage image(file);
-  ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.size(), QSize(500, 600));
-  // Several bars of at least a few pixels each.
-  EXPECT_GT(countPixels(image, kChartArea, kBarColour), 300);
-  // The window around the chart is drawn too, not a blank picture.
-  EXPECT_GT(countPixels(image, image.rect(), image.pixelColor(0, 0)), 0);
-  EXPECT_LT(countPixels(image, image.rect(), image.pixelColor(0, 0)), 500 * 600 * 9 / 10);
+class ScreenshotGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+      GTEST_SKIP() << "Xvfb is not installed";
+    }
+  }
+
+  static void expectWindowWithChart(const QImage& image) {
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(500, 600));
+    // Several bars of at least a few pixels each.
+    EXPECT_GT(countPixels(image, kChartArea, kBarColour), 300);
+    // The window around the chart is drawn too, not a blank picture.
+    EXPECT_GT(countPixels(image, image.rect(), image.pixelColor(0, 0)), 0);
+    EXPECT_LT(countPixels(image, image.rect(), image.pixelColor(0, 0)), 500 * 600 * 9 / 10);
+  }
+};
+
+TEST_F(ScreenshotGui, TheSimulatedRunSavesTheWindowWithItsChart) {
+  expectWindowWithChart(screenshotOf({QStringLiteral("--simulate")}));
+}
+
+// A recorded trace drives the window as the device did.
+TEST_F(ScreenshotGui, AReplayedTraceShowsTheWindowWithItsChart) {
+  expectWindowWithChart(screenshotOf(
+      {QStringLiteral("--replay"), QStringLiteral(GPSDO_GOLDEN_DIR "/sim-dual.trace")}));
 }
 
 }  // namespace
