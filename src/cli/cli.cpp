@@ -6,6 +6,8 @@
 #include "app/optional_values.h"
 #include "build_config.h"
 #include "cli/commands.h"
+#include "platform/hid_replay.h"
+#include "platform/hid_trace.h"
 #include "sim/simulation_options.h"
 
 namespace gpsdo::cli {
@@ -13,6 +15,8 @@ namespace {
 
 const QString kSimulate = QStringLiteral("simulate");
 const QString kSerial = QStringLiteral("serial");
+const QString kReplay = QStringLiteral("replay");
+const QString kHidTrace = QStringLiteral("hid-trace");
 
 void addCommonOptions(QCommandLineParser& parser) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -26,6 +30,12 @@ void addCommonOptions(QCommandLineParser& parser) {
        QStringLiteral("The device with this serial number (needed when several are "
                       "attached)."),
        QStringLiteral("SN")},
+      {kReplay,
+       QStringLiteral("Play the HID trace FILE (from --hid-trace) back as the device: each "
+                      "request is answered from the trace in order, until one differs."),
+       QStringLiteral("FILE")},
+      {kHidTrace, QStringLiteral("Write every HID request and its result to FILE."),
+       QStringLiteral("FILE")},
   });
 }
 
@@ -33,7 +43,8 @@ void addCommonOptions(QCommandLineParser& parser) {
 int commandIndex(const QStringList& arguments) {
   for (int i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    if (argument == QStringLiteral("--serial")) {
+    if (argument == QStringLiteral("--serial") || argument == QStringLiteral("--replay") ||
+        argument == QStringLiteral("--hid-trace")) {
       ++i;
     } else if (argument == QStringLiteral("--")) {
       return i + 1 < arguments.size() ? i + 1 : -1;
@@ -88,6 +99,17 @@ const Command* findCommand(const QString& name) {
   return found == table.end() ? nullptr : &*found;
 }
 
+// The trace of --replay as the device; null, with error set, when it cannot be read.
+std::unique_ptr<platform::HidBackend> makeReplay(const QString& file, const Runtime& runtime,
+                                                 std::string& error) {
+  auto replay = std::make_unique<platform::HidReplay>();
+  if (!replay->loadFile(file.toStdString(), error)) return nullptr;
+  replay->setStopHandler([&runtime](const std::string& reason) {
+    runtime.err << "gpsdo-cli: replay stopped: " << reason << '\n' << std::flush;
+  });
+  return replay;
+}
+
 int runCommand(const Command& command, const QCommandLineParser& parser, QStringList positional,
                const Runtime& runtime) {
   std::vector<sim::SimulatedDeviceSpec> simulated;
@@ -96,12 +118,27 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   if (simulate &&
       !sim::parseSimulateOption(parser.value(kSimulate).toStdString(), simulated, error))
     return runtime.fail(ExitCode::Usage, error);
-  const std::unique_ptr<platform::HidBackend> hid = runtime.makeBackend(simulate, simulated);
+  const bool replay = parser.isSet(kReplay);
+  if (simulate && replay)
+    return runtime.fail(ExitCode::Usage, "--replay and --simulate exclude each other");
+  const std::unique_ptr<platform::HidBackend> device =
+      replay ? makeReplay(parser.value(kReplay), runtime, error)
+             : runtime.makeBackend(simulate, simulated);
+  if (!device) return runtime.fail(ExitCode::Failure, error);
+  std::unique_ptr<platform::HidTrace> trace;
+  if (parser.isSet(kHidTrace)) {
+    trace = std::make_unique<platform::HidTrace>(*device, parser.value(kHidTrace).toStdString());
+    if (!trace->tracing()) {
+      return runtime.fail(ExitCode::Failure,
+                          "cannot write the HID trace " + parser.value(kHidTrace).toStdString());
+    }
+  }
+  platform::HidBackend& hid = trace ? *trace : *device;
   positional.removeFirst();
   CommandContext context{runtime,
                          parser,
                          positional,
-                         *hid,
+                         hid,
                          device::SupportedDevices{build::kVendorId, build::kDualOutputProductId,
                                                   build::kSingleOutputProductId},
                          std::nullopt};

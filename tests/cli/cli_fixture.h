@@ -36,11 +36,12 @@ class CliTest : public ::testing::Test {
     sim::addSimulatedDevices(backend, specs);
   }
 
-  // Runs gpsdo-cli with these arguments (--simulate is added); keeps its output.
-  int run(const std::vector<std::string>& arguments) {
+  // Runs gpsdo-cli with these arguments (and --simulate unless told not to);
+  // keeps its output.
+  int run(const std::vector<std::string>& arguments, bool simulate = true) {
     QStringList line{QStringLiteral("gpsdo-cli")};
     for (const std::string& argument : arguments) line << QString::fromStdString(argument);
-    line << QStringLiteral("--simulate");
+    if (simulate) line << QStringLiteral("--simulate");
     std::ostringstream out, err;
     const Runtime runtime{out,
                           err,

@@ -1,0 +1,51 @@
+// --hid-trace and --replay: a traced run plays back as the device.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <random>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace gpsdo::cli::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class CliReplayTest : public CliTest {
+ protected:
+  void TearDown() override { std::filesystem::remove(trace); }
+
+  // Unique, so that builds testing side by side do not share a file.
+  const std::string trace = (std::filesystem::temp_directory_path() /
+                             ("cli_replay_test_" + std::to_string(std::random_device{}()) + ".txt"))
+                                .string();
+};
+
+TEST_F(CliReplayTest, AReplayedStatusGivesTheSameOutputWithoutTheDevice) {
+  plugIn("dual:1.09:A");
+  ASSERT_EQ(run({"status", "--hid-trace", trace}), 0) << errors;
+  const std::string traced = output;
+  backend.unplug("A");
+  EXPECT_EQ(run({"status", "--replay", trace}, false), 0) << errors;
+  EXPECT_EQ(output, traced);
+  EXPECT_EQ(errors, "");
+}
+
+TEST_F(CliReplayTest, ARequestTheTraceDoesNotHoldStopsTheReplayClearly) {
+  plugIn("dual:1.09:A");
+  ASSERT_EQ(run({"status", "--no-wait", "--hid-trace", trace}), 0) << errors;
+  EXPECT_NE(run({"set", "out1=1000", "--replay", trace}, false), 0);
+  EXPECT_THAT(errors, StartsWith("gpsdo-cli: replay stopped: line "));
+  EXPECT_THAT(errors, HasSubstr(", came `setFeature "));
+}
+
+TEST_F(CliReplayTest, ReplayRefusesSimulationAndAMissingTrace) {
+  EXPECT_EQ(run({"status", "--replay", trace}), code(ExitCode::Usage));
+  EXPECT_EQ(run({"status", "--replay", trace + ".missing"}, false), code(ExitCode::Failure));
+  EXPECT_THAT(errors, HasSubstr("cannot read the trace"));
+}
+
+}  // namespace
+}  // namespace gpsdo::cli::testing
