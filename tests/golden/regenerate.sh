@@ -11,10 +11,15 @@ recorder="$build/tests/golden/golden-trace-recorder"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# NAME HEADER: the trace in $work/NAME, with the header lines before it.
+# NAME HEADER: the trace in $work/NAME, with the header lines before it. A
+# kept trace that differs only in its timestamps stays as it is.
 keep() {
-  local name="$1" header="$2"
-  { printf '%s\n' "$header"; cat "$work/$name"; } >"$here/$name.trace"
+  local name="$1" header="$2" kept="$here/$1.trace"
+  { printf '%s\n' "$header"; cat "$work/$name"; } >"$work/$name.trace"
+  if [ -f "$kept" ] && cmp -s <(cut -d' ' -f2- "$kept") <(cut -d' ' -f2- "$work/$name.trace"); then
+    return
+  fi
+  mv "$work/$name.trace" "$kept"
 }
 
 simulated() {
@@ -33,7 +38,8 @@ ctest --test-dir "$build" -R '^vm_hid_stack$' --output-on-failure
 cp "$build/tests/vm/vm-uhid.trace" "$work/vm-uhid"
 keep vm-uhid "# Recorded on the real kernel in the virtual machine (tests/vm, vm_hid_stack) by
 # regenerate.sh: golden-trace-recorder --ticks=500 through hidapi and hidraw, on
-# gpsdo-uhid-sim --simulate=dual:1.09:VM0001,single:1.07:VM0002 through /dev/uhid"
+# gpsdo-uhid-sim --simulate=dual:1.09:VM0001,single:1.07:VM0002 --unrelated=UNRELATED1
+# through /dev/uhid"
 
 GPSDO_UPDATE_GOLDEN=1 "$build/tests/golden/golden_replay_tests"
 git -C "$here" status --short -- .
