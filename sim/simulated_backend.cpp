@@ -295,7 +295,9 @@ bool SimulatedBackend::readInput(platform::HidHandle handle, std::span<std::uint
   if (device == nullptr || device->faults.failRead) {
     return false;
   }
-  device->advanceTo(impl_->now(), impl_->utcNow());
+  // The time of day costs a calendar conversion; only an epoch needs it.
+  const std::int64_t now = impl_->now();
+  if (device->epochDue(now)) device->advanceTo(now, impl_->utcNow());
   bytesRead = device->takeInputReports(buffer.data(), buffer.size());
   return true;
 }

@@ -88,6 +88,10 @@ void SimulatedDevice::advanceTo(std::int64_t milliseconds, const platform::UtcDa
   impl_->lastSolution = std::max(*impl_->lastSolution, now);
 }
 
+bool SimulatedDevice::epochDue(std::int64_t milliseconds) const {
+  return !impl_->lastSolution || solutionIndexAt(milliseconds) > *impl_->lastSolution;
+}
+
 std::size_t SimulatedDevice::takeInputReports(std::uint8_t* buffer, std::size_t maxBytes) {
   return queueFor(impl_->queue, identity.inputReportLength).take(buffer, maxBytes);
 }

@@ -87,6 +87,8 @@ class SimulatedDevice {
   // arbitrary start) and queues the input reports of the navigation epochs
   // that fell due, with the UBX frames of the subscribed messages.
   void advanceTo(std::int64_t milliseconds, const platform::UtcDateTime& utc);
+  // Whether advanceTo would queue anything; most reads come between epochs.
+  bool epochDue(std::int64_t milliseconds) const;
   // Takes whole queued reports, each inputReportLength bytes, up to maxBytes.
   std::size_t takeInputReports(std::uint8_t* buffer, std::size_t maxBytes);
   std::size_t queuedInputBytes() const;

@@ -1,6 +1,8 @@
 #include "qt/appearance.h"
 
 #include <QStringList>
+#include <deque>
+#include <utility>
 
 namespace gpsdo::qt {
 namespace {
@@ -12,9 +14,7 @@ const QStringList kSansFallbacks{"Liberation Sans", "Arial", "Helvetica", "Nimbu
 const QStringList kSmallFallbacks{"Arial Narrow", "Liberation Sans Narrow", "Nimbus Sans Narrow",
                                   "DejaVu Sans Condensed"};
 
-}  // namespace
-
-QFont toQFont(const ui::Font& font) {
+QFont makeQFont(const ui::Font& font) {
   QStringList families{QString::fromStdString(font.family)};
   if (font.family == "Small Fonts") families += kSmallFallbacks;
   families += kSansFallbacks;
@@ -23,6 +23,19 @@ QFont toQFont(const ui::Font& font) {
   result.setStyleHint(QFont::SansSerif);
   result.setPointSizeF(font.pointSize);
   return result;
+}
+
+}  // namespace
+
+const QFont& toQFont(const ui::Font& font) {
+  // A handful of fonts, asked for on every caption change while streaming.
+  // Never destroyed, so no font is torn down after the application.
+  static auto& made = *new std::deque<std::pair<ui::Font, QFont>>;  // stable references
+  for (const auto& [key, qfont] : made) {
+    if (key == font) return qfont;
+  }
+  made.emplace_back(font, makeQFont(font));
+  return made.back().second;
 }
 
 QColor resolveColour(const ui::Colour& colour, const QPalette& palette, const QColor& fallback) {

@@ -10,7 +10,8 @@
 namespace gpsdo::qt {
 
 // The family first, then close sans-serif faces of systems that lack it.
-QFont toQFont(const ui::Font& font);
+// Made once per font; the reference stays valid for the program's life.
+const QFont& toQFont(const ui::Font& font);
 
 // System roles come from the palette; Default gives fallback.
 QColor resolveColour(const ui::Colour& colour, const QPalette& palette, const QColor& fallback);
