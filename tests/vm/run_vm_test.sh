@@ -7,11 +7,14 @@
 #
 #   run_vm_test.sh --cache DIR --uhid-sim PROG --check PROG --simulate VALUE
 #                  [--fault NAME] [--expect-fail] [--recorder PROG --trace-out FILE]
+#                  [--cli PROG]
 #
 # --expect-fail inverts the verdict of the check (a FAIL verdict passes); a
 # boot that never reaches a verdict fails either way. --recorder runs the
 # window's core on the devices through hidapi after the check, with a HID
-# trace that comes out through the second serial port into FILE.
+# trace that comes out through the second serial port into FILE. --cli sets
+# OUT1 with gpsdo-cli after the check and reads it back with its status; the
+# test then also needs that round trip's "CLI: PASS".
 set -euo pipefail
 
 readonly kSkip=77
@@ -26,6 +29,7 @@ fault=""
 expect_fail=0
 recorder=""
 trace_out=""
+cli=""
 
 skip() {
   echo "SKIPPED: $*"
@@ -48,6 +52,7 @@ parse_args() {
       --expect-fail) expect_fail=1; shift ;;
       --recorder) recorder="$2"; shift 2 ;;
       --trace-out) trace_out="$2"; shift 2 ;;
+      --cli) cli="$2"; shift 2 ;;
       *) die "unknown argument: $1" ;;
     esac
   done
@@ -165,12 +170,14 @@ build_initramfs() {
   copy_program "$uhid_sim" "$root"
   copy_program "$check" "$root"
   [ -z "$recorder" ] || copy_program "$recorder" "$root"
+  [ -z "$cli" ] || copy_program "$cli" "$root"
   {
     printf 'simulate=%q\n' "$simulate"
     printf 'fault=%q\n' "$fault"
     printf 'uhid_sim=%q\n' "$(basename "$uhid_sim")"
     printf 'check=%q\n' "$(basename "$check")"
     printf 'recorder=%q\n' "$(basename "${recorder:-}")"
+    printf 'cli=%q\n' "$(basename "${cli:-}")"
   } >"$root/etc/vm-test.conf"
   cp "$(dirname "$0")/vm_init.sh" "$root/init"
   chmod +x "$root/init"
@@ -187,6 +194,10 @@ boot() {
 
 verdict() {
   if grep -qx 'VERDICT: PASS' "$work/console.log"; then
+    if [ -n "$cli" ] && ! grep -qx 'CLI: PASS' "$work/console.log"; then
+      echo "The command line's round trip through the kernel did not pass"
+      return 1
+    fi
     [ "$expect_fail" -eq 0 ] && return 0
     echo "The check passed, but it was expected to fail (fault: ${fault:-none})"
     return 1

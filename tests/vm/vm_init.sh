@@ -33,5 +33,20 @@ if [ -n "$recorder" ]; then
   cat /tmp/golden.trace >/dev/ttyS1
 fi
 
+# gpsdo-cli through the real kernel: set OUT1, then status reads it back exactly.
+if [ -n "$cli" ]; then
+  "/bin/$cli" set --serial VM0001 pps=off out1=12345.678
+  set_status=$?
+  "/bin/$cli" status --serial VM0001 --no-wait >/tmp/cli-status.txt
+  status_status=$?
+  cat /tmp/cli-status.txt
+  if [ "$set_status" -eq 0 ] && [ "$status_status" -eq 0 ] &&
+    grep -q '^OUT1: *12345.6780000001 Hz (exact 12345.67800000007264316082000732421875 Hz' /tmp/cli-status.txt; then
+    echo "CLI: PASS"
+  else
+    echo "CLI: FAIL (set exited with $set_status, status with $status_status)"
+  fi
+fi
+
 kill "$sim_pid" 2>/dev/null
 poweroff -f
