@@ -73,13 +73,14 @@ SettingsReading settingsReading(DeviceSession& session) {
   s.out1 = frequencyReading(w.Out1Freq.text(), block ? block->out1Words : std::nullopt);
   s.out2 = frequencyReading(w.Out2Freq.text(), block ? block->out2Words : std::nullopt);
   s.outputs = w.OUT1EN.checked();
+  if (!block || block->format != device::kFullSettingsFormat) return s;
   s.pps = w.PPS.checked();
-  if (link.nmeaFirmware() && !single) s.nmea = w.NMEA.checked();
+  if (block->nmea && !single) s.nmea = w.NMEA.checked();
   s.fll = w.FLL.checked();
   const bool out1Frequency = !w.PPS.checked() && !w.NMEA.checked();
-  if (link.lowPowerFirmware() && out1Frequency) s.out1LowPower = w.Out1power.checked();
-  if (link.lowPowerFirmware() && !single) s.out2LowPower = w.Out2power.checked();
-  if (link.receiverOptionsFirmware()) {
+  if (block->out1LowPower && out1Frequency) s.out1LowPower = w.Out1power.checked();
+  if (block->out2LowPower && !single) s.out2LowPower = w.Out2power.checked();
+  if (block->gnssMask && block->dynamicModelCode) {
     s.gnss = gnssNames(ui::gnssMaskOfBoxes(w));
     s.dynmodel = lowerCase(w.dynmodel.text());
   }

@@ -25,9 +25,10 @@ struct FrequencyReading {
 struct SettingsReading {
   std::optional<FrequencyReading> out1, out2;
   bool outputs = false;
-  bool pps = false;
+  // Absent from here on when the device answered with the short settings block.
+  std::optional<bool> pps;
   std::optional<bool> nmea;  // NMEA firmware, dual-output model
-  bool fll = false;
+  std::optional<bool> fll;
   std::optional<bool> out1LowPower;              // low-power firmware, OUT1 a frequency
   std::optional<bool> out2LowPower;              // low-power firmware, dual-output model
   std::optional<std::vector<std::string>> gnss;  // receiver-options firmware

@@ -111,8 +111,10 @@ std::vector<std::string> mismatches(const SettingsRequest& r, const device::Deco
   std::vector<std::string> missing;
   Comparison compare(missing);
   compare.frequency("out1", r.out1, held.out1Words);
-  compare.frequency("out2", r.out2, held.out2Words);
   compare.flag("outputs", r.outputs, held.outputsEnabled);
+  // The short block shows nothing else, so nothing else can be checked.
+  if (held.format != device::kFullSettingsFormat) return missing;
+  compare.frequency("out2", r.out2, held.out2Words);
   compare.flag("pps", r.pps, held.pps);
   compare.flag("nmea", r.nmea, held.nmea);
   compare.flag("fll", r.fll, held.fll);

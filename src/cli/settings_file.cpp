@@ -27,11 +27,12 @@ void insertFlag(QJsonObject& settings, const char* key, const std::optional<bool
 // What the window holds and the device can take back: no OUT1 frequency while
 // OUT1 carries 1PPS or NMEA, nothing the model or firmware lacks.
 QJsonObject settingsObject(const SettingsReading& s, bool singleOutput) {
-  QJsonObject settings{{"outputs", s.outputs}, {"fll", s.fll}};
-  if (!s.pps && !s.nmea.value_or(false)) insertFrequency(settings, "out1", s.out1);
+  QJsonObject settings{{"outputs", s.outputs}};
+  insertFlag(settings, "fll", s.fll);
+  if (!s.pps.value_or(false) && !s.nmea.value_or(false)) insertFrequency(settings, "out1", s.out1);
   if (!singleOutput) {
     insertFrequency(settings, "out2", s.out2);
-    settings.insert("pps", s.pps);
+    insertFlag(settings, "pps", s.pps);
   }
   insertFlag(settings, "nmea", s.nmea);
   insertFlag(settings, "out1-low-power", s.out1LowPower);

@@ -61,9 +61,9 @@ void printSettings(std::ostream& out, const SettingsReading& s) {
   line(out, "OUT1", frequencyText(s.out1));
   line(out, "OUT2", frequencyText(s.out2));
   line(out, "Outputs", onOff(s.outputs));
-  line(out, "1PPS", onOff(s.pps));
+  line(out, "1PPS", onOff(s.pps, kLacks));
   line(out, "NMEA", onOff(s.nmea, kLacks));
-  line(out, "FLL", onOff(s.fll));
+  line(out, "FLL", onOff(s.fll, kLacks));
   line(out, "OUT1 low power", onOff(s.out1LowPower, kLacks));
   line(out, "OUT2 low power", onOff(s.out2LowPower, kLacks));
   line(out, "GNSS", s.gnss ? joined(*s.gnss) : kLacks);

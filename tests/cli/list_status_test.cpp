@@ -71,6 +71,20 @@ TEST_F(CliTest, StatusLeavesOutWhatTheFirmwareLacks) {
   EXPECT_TRUE(settings["fll"].isBool());
 }
 
+TEST_F(CliTest, TheShortSettingsBlockShowsOnlyOut1AndTheOutputs) {
+  plugIn("dual:1.09:A:short-block");
+  ASSERT_EQ(run({"status", "--json", "--no-wait"}), 0) << errors;
+  const QJsonObject settings = parsedObject(output)["settings"].toObject();
+  EXPECT_EQ(settings["out1"].toObject()["exact"].toString().toStdString(), "10000000");
+  EXPECT_TRUE(settings["outputs"].toBool());
+  for (const char* absent : {"out2", "pps", "fll", "nmea", "gnss", "dynmodel", "out1-low-power"}) {
+    EXPECT_TRUE(settings[absent].isNull()) << absent;
+  }
+  // What the block does not show cannot be found missing.
+  EXPECT_EQ(run({"set", "fll=on", "out1=5e6"}), 0) << errors;
+  EXPECT_EQ(backend.device("A")->settings.out1Integer, 5000000);
+}
+
 TEST_F(CliTest, StatusWithoutWaitReadsNoNavigation) {
   plugIn("dual:1.09:A");
   ASSERT_EQ(run({"status", "--json", "--no-wait"}), 0);
