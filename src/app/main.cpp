@@ -94,6 +94,9 @@ int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSp
   window = std::make_unique<qt::WindowWidget>(frm.window());
   messageBox.setParent(window.get());
   window->onClose = [&frm] { frm.unload(); };
+  window->setChartFigures([&frm] {
+    return qt::ChartFigures{frm.chart().satelliteCount(), frm.chart().averageCno()};
+  });
   if (options.reportStartup) qt::reportFirstPaint(*window);
   std::unique_ptr<qt::ScreenshotTrigger> screenshot;
   if (!options.screenshot.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <qdrawutil.h>
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -135,6 +136,18 @@ void ChartWidget::repaintDirty() {
     update(pixels.dirty);
     pixels.dirty = {};
   }
+  if (figures_ && QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+QString ChartWidget::describeFigures() const {
+  if (!figures_) return {};
+  const ChartFigures figures = figures_();
+  return QStringLiteral("%1 satellites, average C/N0 %2 dBHz")
+      .arg(figures.satellites)
+      .arg(figures.averageCno);
 }
 
 void ChartWidget::paintEvent(QPaintEvent* event) {

@@ -7,12 +7,18 @@
 #include <QPalette>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
 #include "ui/model/controls.h"
 
 namespace gpsdo::qt {
+
+struct ChartFigures {
+  int satellites = 0;
+  int averageCno = 0;  // dBHz
+};
 
 class ChartWidget : public QWidget {
  public:
@@ -21,6 +27,11 @@ class ChartWidget : public QWidget {
 
   // The light face the chart's colours were chosen for, whatever the desktop's.
   static QPalette facePalette();
+
+  // Where the chart's figures come from, for its accessible description.
+  void setFigures(std::function<ChartFigures()> figures) { figures_ = std::move(figures); }
+  // "12 satellites, average C/N0 38 dBHz"; empty without a source.
+  QString describeFigures() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -41,6 +52,7 @@ class ChartWidget : public QWidget {
   std::vector<ui::Control*> zOrder_;  // back to front
   std::unordered_map<const ui::Control*, Pixels> pixels_;
   QTimer repaintTimer_;
+  std::function<ChartFigures()> figures_;
 };
 
 }  // namespace gpsdo::qt

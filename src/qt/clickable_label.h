@@ -1,5 +1,6 @@
 #pragma once
 // A label that reports left clicks; Qt gives a disabled label no mouse events.
+// Given keyboard focus, Space and Enter click it too, and it shows the focus.
 
 #include <QLabel>
 #include <functional>
@@ -14,6 +15,8 @@ class ClickableLabel : public QLabel {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace gpsdo::qt

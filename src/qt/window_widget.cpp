@@ -7,9 +7,12 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
+#include "qt/accessible_names.h"
+#include "qt/accessible_widgets.h"
 #include "qt/appearance.h"
 #include "qt/control_binding.h"
 #include "qt/timer_binding.h"
@@ -36,6 +39,19 @@ bool inChart(const ui::Control& control) {
   return design != nullptr && design->container == kChartContainer;
 }
 
+void describeForAssistiveTechnology(QWidget& widget, const ui::Control& control) {
+  widget.setObjectName(QString::fromStdString(control.name()));
+  const AccessibleText* text = accessibleTextOf(control.name());
+  if (text == nullptr) return;
+  widget.setAccessibleName(
+      QString::fromUtf8(text->name.data(), static_cast<int>(text->name.size())));
+  if (!text->description.empty()) {
+    widget.setAccessibleDescription(
+        QString::fromUtf8(text->description.data(), static_cast<int>(text->description.size())));
+  }
+  if (text->tabStop) widget.setFocusPolicy(Qt::TabFocus);
+}
+
 QIcon makeWindowIcon() {
   QIcon icon;
   icon.addFile(picturePath("icon32"), QSize(32, 32));
@@ -54,6 +70,7 @@ WindowWidget::WindowWidget(ui::MainWindow& model)
   setWindowTitle(QString::fromStdString(model_.caption));
   setWindowIcon(makeWindowIcon());
   setFont(toQFont(design.font));
+  installAccessibleFactory();
   setFixedSize(twipsToPixels(design.clientWidth), twipsToPixels(design.clientHeight));
   build();
   setTabOrder();
@@ -78,6 +95,7 @@ void WindowWidget::build() {
     QWidget* widget = bindControl(*control, chartChildren);
     if (widget == nullptr) continue;
     widget->setToolTip(QString::fromStdString(control->toolTip()));
+    describeForAssistiveTechnology(*widget, *control);
     widgets_[control->name()] = widget;
     controls_[widget] = control;
   }
@@ -112,15 +130,24 @@ QWidget* WindowWidget::bindControl(ui::Control& control,
 
 void WindowWidget::setTabOrder() {
   std::vector<std::pair<int, QWidget*>> order;
+  std::vector<QWidget*> unnumbered;  // the logo: reachable last
   for (const auto& [widget, control] : controls_) {
-    if (control->tabIndex() >= 0 && widget->focusPolicy() != Qt::NoFocus) {
+    if (widget->focusPolicy() == Qt::NoFocus) continue;
+    if (control->tabIndex() >= 0) {
       order.emplace_back(control->tabIndex(), widget);
+    } else {
+      unnumbered.push_back(widget);
     }
   }
   std::sort(order.begin(), order.end());
+  for (QWidget* widget : unnumbered) order.emplace_back(INT_MAX, widget);
   for (std::size_t i = 1; i < order.size(); ++i) {
     QWidget::setTabOrder(order[i - 1].second, order[i].second);
   }
+}
+
+void WindowWidget::setChartFigures(std::function<ChartFigures()> figures) {
+  static_cast<ChartWidget*>(widget(kChartContainer))->setFigures(std::move(figures));
 }
 
 void WindowWidget::followFocus(QWidget* now) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "qt/chart_widget.h"
 #include "ui/model/main_window.h"
 
 namespace gpsdo::qt {
@@ -21,6 +22,9 @@ class WindowWidget : public QWidget {
   // The widget of a control by its model name; nullptr for the timer and the
   // chart's elements, which the chart paints.
   QWidget* widget(std::string_view name) const;
+
+  // Where the satellite chart's figures come from, for assistive technology.
+  void setChartFigures(std::function<ChartFigures()> figures);
 
   // Shows the window centred on its screen and paints it.
   void showCentred();
