@@ -8,6 +8,8 @@ namespace {
 
 constexpr qint64 kLargestRequest = 8192;
 constexpr int kRequestTimeoutMs = 5000;
+// More at once is no scraper but a flood; they wait for the kernel's backlog.
+constexpr int kMostConnections = 32;
 
 void respond(QTcpSocket* socket, const char* status, const QByteArray& type, const QByteArray& body,
              const QByteArray& extraHeaders = {}) {
@@ -24,6 +26,11 @@ MetricsServer::MetricsServer(std::function<std::string()> page) : page_(std::mov
   connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
 }
 
+// The connections still open go with the server; they must not call back into it.
+MetricsServer::~MetricsServer() {
+  for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) socket->disconnect(this);
+}
+
 bool MetricsServer::listen(const ListenAddress& where, std::string& error) {
   if (server_.listen(where.address, where.port)) return true;
   error = server_.errorString().toStdString();
@@ -31,7 +38,13 @@ bool MetricsServer::listen(const ListenAddress& where, std::string& error) {
 }
 
 void MetricsServer::accept() {
-  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+  while (open_ < kMostConnections && server_.hasPendingConnections()) {
+    QTcpSocket* socket = server_.nextPendingConnection();
+    ++open_;
+    connect(socket, &QObject::destroyed, this, [this] {
+      --open_;
+      accept();
+    });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
     QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });

@@ -18,6 +18,9 @@ namespace gpsdo::cli {
 class MetricsServer : public QObject {
  public:
   explicit MetricsServer(std::function<std::string()> page);
+  ~MetricsServer() override;
+  MetricsServer(const MetricsServer&) = delete;
+  MetricsServer& operator=(const MetricsServer&) = delete;
 
   // False with the reason when the address cannot be listened on.
   bool listen(const ListenAddress& where, std::string& error);
@@ -29,6 +32,7 @@ class MetricsServer : public QObject {
 
   std::function<std::string()> page_;
   QTcpServer server_;
+  int open_ = 0;  // connections accepted and not yet gone
 };
 
 }  // namespace gpsdo::cli

@@ -10,6 +10,8 @@ namespace gpsdo::cli {
 namespace {
 
 const QString kStandardStream = QStringLiteral("-");
+// A settings file is a few hundred bytes; anything far larger is not one.
+constexpr qint64 kLargestFile = 1 << 20;
 
 std::string modelText(const std::string& model) {
   return model + "-output model";
@@ -20,8 +22,8 @@ bool readAll(const QString& name, QByteArray& content) {
   const bool opened = name == kStandardStream ? file.open(stdin, QIODevice::ReadOnly)
                                               : file.open(QIODevice::ReadOnly);
   if (!opened) return false;
-  content = file.readAll();
-  return file.error() == QFileDevice::NoError;
+  content = file.read(kLargestFile + 1);
+  return file.error() == QFileDevice::NoError && content.size() <= kLargestFile;
 }
 
 bool writeAll(const QString& name, const QByteArray& content, std::ostream& out) {

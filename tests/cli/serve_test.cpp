@@ -92,6 +92,23 @@ TEST_F(ServeTest, AnswersOnlyAPlainGetOfTheMetrics) {
   EXPECT_EQ(fetch(server.port(), QByteArray(9000, 'x')).rfind("HTTP/1.1 400", 0), 0u);
 }
 
+TEST_F(ServeTest, ConnectionsBeyondTheLimitWaitTheirTurn) {
+  MetricsServer server([] { return std::string("x 1\n"); });
+  std::string error;
+  ASSERT_TRUE(server.listen(*parseListenAddress("0"), error)) << error;
+  std::vector<std::unique_ptr<QTcpSocket>> idle;
+  for (int i = 0; i < 40; ++i) {
+    idle.push_back(std::make_unique<QTcpSocket>());
+    idle.back()->connectToHost(QHostAddress::LocalHost, server.port());
+  }
+  QEventLoop settle;
+  QTimer::singleShot(100, &settle, &QEventLoop::quit);
+  settle.exec();
+  idle.resize(10);  // some idle clients go away: the waiting ones get their turn
+  const std::string ok = fetch(server.port(), "GET /metrics HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK", 0), 0u) << ok;
+}
+
 TEST_F(ServeTest, ListenAddresses) {
   EXPECT_EQ(parseListenAddress("9100")->address, QHostAddress(QHostAddress::LocalHost));
   EXPECT_EQ(parseListenAddress("9100")->port, 9100);
