@@ -104,12 +104,14 @@ int runMain(int argc, char** argv) {
   }
   SetReportLog log;
   if (!log.open(options.logPath)) {
-    std::fprintf(stderr, "gpsdo-uhid-sim: cannot write %s\n", options.logPath.c_str());
+    std::fprintf(stderr, "gpsdo-uhid-sim: cannot write %s: %s\n", options.logPath.c_str(),
+                 log.error().c_str());
     return 1;
   }
   OpenLog openLog;
   if (!openLog.open(options.openLogPath)) {
-    std::fprintf(stderr, "gpsdo-uhid-sim: cannot write %s\n", options.openLogPath.c_str());
+    std::fprintf(stderr, "gpsdo-uhid-sim: cannot write %s: %s\n", options.openLogPath.c_str(),
+                 openLog.error().c_str());
     return 1;
   }
   const int signalFd = blockSignals();

@@ -13,6 +13,7 @@ class OpenLog {
  public:
   // An empty path logs nothing.
   bool open(const std::string& path) { return lines_.open(path); }
+  const std::string& error() const { return lines_.error(); }
   // A Set Report log's line without bytes: the serial number alone.
   void record(const std::string& serialNumber) { lines_.record(serialNumber, {}); }
 

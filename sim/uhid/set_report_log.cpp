@@ -1,5 +1,7 @@
 #include "sim/uhid/set_report_log.h"
 
+#include "platform/private_file.h"
+
 namespace gpsdo::sim::uhid {
 
 SetReportLog::~SetReportLog() {
@@ -8,7 +10,7 @@ SetReportLog::~SetReportLog() {
 
 bool SetReportLog::open(const std::string& path) {
   if (path.empty()) return true;
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = platform::openPrivateFile(path, error_);
   return file_ != nullptr;
 }
 

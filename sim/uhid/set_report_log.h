@@ -18,12 +18,15 @@ class SetReportLog {
   SetReportLog(const SetReportLog&) = delete;
   SetReportLog& operator=(const SetReportLog&) = delete;
 
-  // An empty path logs nothing.
+  // An empty path logs nothing. Never through a symbolic link; a new file is
+  // readable by its owner only. On failure, error() says why.
   bool open(const std::string& path);
+  const std::string& error() const { return error_; }
   void record(const std::string& serialNumber, std::span<const std::uint8_t> report);
 
  private:
   std::FILE* file_ = nullptr;
+  std::string error_;
 };
 
 }  // namespace gpsdo::sim::uhid

@@ -23,6 +23,7 @@
 #include "qt/qt_services.h"
 #include "qt/screenshot_trigger.h"
 #include "qt/startup_report.h"
+#include "qt/window_system_options.h"
 #include "qt/window_widget.h"
 #include "sim/real_time_simulation.h"
 #include "sim/simulation_options.h"
@@ -71,8 +72,13 @@ int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSp
   std::unique_ptr<platform::HidTrace> trace;
   if (!options.hidTrace.isEmpty()) {
     trace = std::make_unique<platform::HidTrace>(*device, options.hidTrace.toStdString());
-    if (!trace->tracing())
-      return fail("cannot write the HID trace " + options.hidTrace.toStdString());
+    if (!trace->tracing()) {
+      return fail("cannot write the HID trace " + options.hidTrace.toStdString() + ": " +
+                  trace->openError());
+    }
+    trace->onWriteFailure = [path = options.hidTrace.toStdString()](const std::string& reason) {
+      fail("cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
+    };
   }
 
   qt::QtEventPump pump;
@@ -110,6 +116,7 @@ int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSp
   if (screenshot && !screenshot->saved()) {
     return fail("cannot save the screenshot " + options.screenshot.toStdString());
   }
+  if (trace && trace->writeFailed() && status == 0) return EXIT_FAILURE;
   return status;
 }
 
@@ -122,15 +129,26 @@ void describe(QCommandLineParser& parser) {
   qt::describeOptions(parser, QString::fromStdString(sim::simulateOptionHelp()));
 }
 
-// --help, --version and --print-udev-rules need no display: answered before
-// the window system is opened.
+// Exits with the usage error, as the full parse would but without a display.
+[[noreturn]] void usageError(const std::string& message) {
+  std::exit(fail(message));
+}
+
+// --help, --version, --print-udev-rules and usage errors need no display:
+// answered before the window system is opened. Its own options are left to it.
 void answerWithoutDisplay(int argc, char** argv) {
   const QCoreApplication core(argc, argv);
   setIdentity();
   QCommandLineParser parser;
   describe(parser);
-  // Errors wait for the full parse, which knows the window system's own options.
-  if (!parser.parse(qt::withOptionalValues(QCoreApplication::arguments()))) return;
+  if (!parser.parse(
+          qt::withOptionalValues(qt::withoutWindowSystemOptions(QCoreApplication::arguments())))) {
+    usageError(parser.errorText().toStdString());
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    usageError("unexpected argument " + parser.positionalArguments().first().toStdString() +
+               " (see --help)");
+  }
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp();
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
   if (qt::commandLineOf(parser).printUdevRules) {
@@ -151,10 +169,6 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   describe(parser);
   parser.process(qt::withOptionalValues(QApplication::arguments()));
-  if (!parser.positionalArguments().isEmpty()) {
-    return fail("unexpected argument " + parser.positionalArguments().first().toStdString() +
-                " (see --help)");
-  }
   const qt::CommandLine options = qt::commandLineOf(parser);
   std::vector<sim::SimulatedDeviceSpec> devices;
   std::string error;

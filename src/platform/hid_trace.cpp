@@ -1,11 +1,12 @@
 #include "platform/hid_trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <ios>
+#include <cstring>
 
 #include "platform/hid_trace_text.h"
+#include "platform/private_file.h"
 
 namespace gpsdo::platform {
 namespace {
@@ -15,7 +16,7 @@ namespace text = trace_text;
 // Room for any field values, not only the 24 characters of a real date.
 constexpr std::size_t kTimestampCapacity = 48;
 
-void writeTimestamp(std::ostream& out) {
+void writeTimestamp(std::FILE* out) {
   using namespace std::chrono;
   const auto now = floor<milliseconds>(system_clock::now());
   const auto today = floor<days>(now);
@@ -27,17 +28,27 @@ void writeTimestamp(std::ostream& out) {
                 static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
                 static_cast<int>(time.seconds().count()),
                 static_cast<int>(time.subseconds().count()));
-  out << stamp;
+  std::fputs(stamp, out);
 }
 
 }  // namespace
 
 HidTrace::HidTrace(HidBackend& inner, const std::string& path)
-    : inner_(inner), out_(path, std::ios::out | std::ios::trunc) {}
+    : inner_(inner), out_(openPrivateFile(path, openError_)) {}
+
+HidTrace::~HidTrace() {
+  if (out_ != nullptr) std::fclose(out_);
+}
 
 void HidTrace::writeLine() {
+  if (out_ == nullptr || writeFailed_) return;
   writeTimestamp(out_);
-  out_ << ' ' << line_ << '\n' << std::flush;
+  std::fputc(' ', out_);
+  std::fwrite(line_.data(), 1, line_.size(), out_);
+  std::fputc('\n', out_);
+  if (std::fflush(out_) == 0 && std::ferror(out_) == 0) return;
+  writeFailed_ = true;
+  if (onWriteFailure) onWriteFailure(std::strerror(errno));
 }
 
 std::vector<HidDeviceInfo> HidTrace::enumerate() {

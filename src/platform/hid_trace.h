@@ -15,9 +15,11 @@
 // (\xHH for a byte of a path or error text, \uHHHH for a serial number unit);
 // a serial number that enumeration did not give is "serial none".
 // What the inner backend returns is passed on unchanged, also when the file
-// cannot be written.
+// cannot be written. The file is never opened through a symbolic link and is
+// created readable by its owner only.
 
-#include <fstream>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/hid_backend.h"
@@ -28,8 +30,16 @@ class HidTrace : public HidBackend {
  public:
   // Truncates the file at path; inner must outlive the trace.
   HidTrace(HidBackend& inner, const std::string& path);
+  ~HidTrace() override;
+  HidTrace(const HidTrace&) = delete;
+  HidTrace& operator=(const HidTrace&) = delete;
 
-  bool tracing() const { return out_.is_open(); }  // false when the file could not be opened
+  bool tracing() const { return out_ != nullptr; }  // false when the file could not be opened
+  const std::string& openError() const { return openError_; }
+  // A line could not be written (a full disk): tracing stops there.
+  bool writeFailed() const { return writeFailed_; }
+  // Called once, with the system's reason, when the first line cannot be written.
+  std::function<void(const std::string& reason)> onWriteFailure;
 
   std::vector<HidDeviceInfo> enumerate() override;
   HidHandle open(const std::string& path, HidOpenMode mode) override;
@@ -46,7 +56,9 @@ class HidTrace : public HidBackend {
   void writeLine();
 
   HidBackend& inner_;
-  std::ofstream out_;
+  std::string openError_;
+  std::FILE* out_ = nullptr;
+  bool writeFailed_ = false;
   std::string line_;  // reused, so that tracing a stream does not allocate per call
 };
 

@@ -163,5 +163,20 @@ TEST_F(HidTraceTest, PassesEverythingOnUnchangedEvenWithoutAFile) {
   }
 }
 
+TEST_F(HidTraceTest, AFailedWriteIsReportedOnceAndTracingStops) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  HidTrace trace(inner_, "/dev/full");
+  ASSERT_TRUE(trace.tracing());
+  std::vector<std::string> reports;
+  trace.onWriteFailure = [&reports](const std::string& reason) { reports.push_back(reason); };
+  EXPECT_EQ(trace.enumerate().size(), 2u);
+  EXPECT_EQ(trace.open("p", HidOpenMode::Synchronous), 7);
+  std::array<std::uint8_t, 3> settings{};
+  EXPECT_TRUE(trace.getFeature(7, settings));
+  EXPECT_EQ(settings[1], 0xAB);
+  EXPECT_TRUE(trace.writeFailed());
+  EXPECT_EQ(reports.size(), 1u);
+}
+
 }  // namespace
 }  // namespace gpsdo::platform

@@ -1,0 +1,15 @@
+#pragma once
+// Files the programs write for the user (a HID trace, a log of reports): never
+// opened through a symbolic link, so that a planted link cannot aim them at
+// another file, and created readable and writable by their owner only.
+
+#include <cstdio>
+#include <string>
+
+namespace gpsdo::platform {
+
+// Opens path for writing, truncating it or creating it; nullptr, with the
+// reason in error, when that is not possible or path is a symbolic link.
+std::FILE* openPrivateFile(const std::string& path, std::string& error);
+
+}  // namespace gpsdo::platform

@@ -1,0 +1,13 @@
+#pragma once
+// The options that QApplication takes for itself (-platform NAME, -style=NAME,
+// -reverse, ...), so that the program's own options can be checked before a
+// window system is opened.
+
+#include <QStringList>
+
+namespace gpsdo::qt {
+
+// The arguments without the window system's options and their values.
+QStringList withoutWindowSystemOptions(const QStringList& arguments);
+
+}  // namespace gpsdo::qt

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The program's answers to odd command lines and files, without a display:
+# usage errors and their exit status, and a HID trace that cannot be written.
+# Usage: program_options_test.sh PROGRAM
+set -uo pipefail
+
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect STATUS TEXT ARGUMENTS...: the exit status, and TEXT on exactly one line of stderr.
+expect() {
+  local status=$1 text=$2
+  shift 2
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" >/dev/null 2>"$work/err"
+  local got=$?
+  local lines
+  lines=$(grep -cF -- "$text" "$work/err")
+  if [ "$got" -ne "$status" ] || [ "$lines" -ne 1 ]; then
+    echo "FAIL: $* gave status $got (not $status), '$text' on $lines lines of:"
+    cat "$work/err"
+    failures=$((failures + 1))
+  fi
+}
+
+expect 1 "gpsdo-config: Unknown option 'bogus'." --bogus
+expect 1 "gpsdo-config: Unknown option 'bogus'." -platform offscreen --bogus
+expect 1 "gpsdo-config: Missing value after '--hid-trace'." --hid-trace
+expect 1 "gpsdo-config: unexpected argument stray (see --help)" stray
+
+# A full disk: reported once, and the run ends with a failure status.
+if [ -w /dev/full ]; then
+  expect 1 "cannot write the HID trace /dev/full: No space left on device" \
+    -platform offscreen --simulate --hid-trace /dev/full --screenshot "$work/shot.png"
+fi
+
+# A planted link is not followed, and nothing is created where it points.
+ln -s "$work/elsewhere" "$work/trace.txt"
+expect 1 "cannot write the HID trace $work/trace.txt: it is a symbolic link" \
+  -platform offscreen --simulate --hid-trace "$work/trace.txt"
+[ -e "$work/elsewhere" ] && { echo "FAIL: the trace followed the link"; failures=$((failures + 1)); }
+
+[ "$failures" -eq 0 ] && echo "all cases passed"
+exit $((failures > 0))
