@@ -55,14 +55,20 @@ int commandIndex(const QStringList& arguments) {
   return -1;
 }
 
+// "set KEY=VALUE...", or the bare name of a command without arguments.
+QString usageOf(const Command& command) {
+  const QString name = QString::fromLatin1(command.name);
+  const QString synopsis = QString::fromLatin1(command.synopsis);
+  return synopsis.isEmpty() ? name : name + ' ' + synopsis;
+}
+
 QString generalDescription() {
   QString text = QStringLiteral(
       "Reads, sets and monitors USB GNSS-disciplined clock sources from the command line.\n"
       "Run gpsdo-cli COMMAND --help for a command's options.\n\nCommands:\n");
   for (const Command& command : commands()) {
-    text += QStringLiteral("  %1 %2\n      %3\n")
-                .arg(QString::fromLatin1(command.name), QString::fromLatin1(command.synopsis),
-                     QString::fromLatin1(command.summary));
+    text += QStringLiteral("  %1\n      %2\n")
+                .arg(usageOf(command), QString::fromLatin1(command.summary));
   }
   text += QStringLiteral(
       "\nExit codes: 0 success, 1 other failure, 2 usage error, 3 no device, 4 several devices "
@@ -164,9 +170,8 @@ int runCli(const QStringList& rawArguments, const Runtime& runtime) {
   }
   QCommandLineParser parser;
   addCommonOptions(parser);
-  parser.addPositionalArgument(QString::fromLatin1(command->name), QString(),
-                               QStringLiteral("%1 %2").arg(QString::fromLatin1(command->name),
-                                                           QString::fromLatin1(command->synopsis)));
+  parser.addPositionalArgument(QString::fromLatin1(command->name),
+                               QString::fromLatin1(command->summary), usageOf(*command));
   command->describe(parser);
   if (!parser.parse(arguments)) {
     return runtime.fail(ExitCode::Usage, parser.errorText().toStdString() + " (see gpsdo-cli " +
