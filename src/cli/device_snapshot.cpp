@@ -72,8 +72,9 @@ SettingsReading settingsReading(DeviceSession& session) {
   SettingsReading s;
   s.out1 = frequencyReading(w.Out1Freq.text(), block ? block->out1Words : std::nullopt);
   s.out2 = frequencyReading(w.Out2Freq.text(), block ? block->out2Words : std::nullopt);
+  if (!block) return s;
   s.outputs = w.OUT1EN.checked();
-  if (!block || block->format != device::kFullSettingsFormat) return s;
+  if (block->format != device::kFullSettingsFormat) return s;
   s.pps = w.PPS.checked();
   if (block->nmea && !single) s.nmea = w.NMEA.checked();
   s.fll = w.FLL.checked();

@@ -24,7 +24,7 @@ struct FrequencyReading {
 
 struct SettingsReading {
   std::optional<FrequencyReading> out1, out2;
-  bool outputs = false;
+  std::optional<bool> outputs;  // absent when the settings block could not be read
   // Absent from here on when the device answered with the short settings block.
   std::optional<bool> pps;
   std::optional<bool> nmea;  // NMEA firmware, dual-output model

@@ -27,7 +27,8 @@ void insertFlag(QJsonObject& settings, const char* key, const std::optional<bool
 // What the window holds and the device can take back: no OUT1 frequency while
 // OUT1 carries 1PPS or NMEA, nothing the model or firmware lacks.
 QJsonObject settingsObject(const SettingsReading& s, bool singleOutput) {
-  QJsonObject settings{{"outputs", s.outputs}};
+  QJsonObject settings;
+  insertFlag(settings, "outputs", s.outputs);
   insertFlag(settings, "fll", s.fll);
   if (!s.pps.value_or(false) && !s.nmea.value_or(false)) insertFrequency(settings, "out1", s.out1);
   if (!singleOutput) {

@@ -46,7 +46,7 @@ QJsonObject listedDeviceJson(const ListedDevice& device) {
 QJsonObject settingsJson(const SettingsReading& s) {
   return {{"out1", frequencyJson(s.out1)},
           {"out2", frequencyJson(s.out2)},
-          {"outputs", s.outputs},
+          {"outputs", orNull(s.outputs)},
           {"pps", orNull(s.pps)},
           {"nmea", orNull(s.nmea)},
           {"fll", orNull(s.fll)},

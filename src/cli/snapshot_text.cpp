@@ -60,7 +60,7 @@ void printSettings(std::ostream& out, const SettingsReading& s) {
   constexpr const char* kLacks = "n/a";
   line(out, "OUT1", frequencyText(s.out1));
   line(out, "OUT2", frequencyText(s.out2));
-  line(out, "Outputs", onOff(s.outputs));
+  line(out, "Outputs", onOff(s.outputs, kLacks));
   line(out, "1PPS", onOff(s.pps, kLacks));
   line(out, "NMEA", onOff(s.nmea, kLacks));
   line(out, "FLL", onOff(s.fll, kLacks));

@@ -85,6 +85,17 @@ TEST_F(CliTest, TheShortSettingsBlockShowsOnlyOut1AndTheOutputs) {
   EXPECT_EQ(backend.device("A")->settings.out1Integer, 5000000);
 }
 
+TEST_F(CliTest, AnUnreadableSettingsBlockShowsNoSettings) {
+  plugIn("dual:1.09:A");
+  backend.device("A")->faults.failFeature = true;
+  ASSERT_EQ(run({"status", "--json", "--no-wait"}), 0) << errors;
+  const QJsonObject settings = parsedObject(output)["settings"].toObject();
+  EXPECT_TRUE(settings["outputs"].isNull());
+  EXPECT_TRUE(settings["out1"].isNull());
+  EXPECT_EQ(run({"set", "outputs=off"}), code(ExitCode::NotHeld));
+  EXPECT_NE(errors.find("the settings block cannot be read"), std::string::npos) << errors;
+}
+
 TEST_F(CliTest, StatusWithoutWaitReadsNoNavigation) {
   plugIn("dual:1.09:A");
   ASSERT_EQ(run({"status", "--json", "--no-wait"}), 0);
