@@ -1,6 +1,7 @@
 // Draws the window icon and the logo of the window, so that the artwork has a
-// source: gpsdo-artwork OUTPUT_DIR writes icon16.png, icon32.png, icon.ico and
-// logo.png there. The committed images come from this program. The build runs
+// source: gpsdo-artwork OUTPUT_DIR writes icon16.png, icon32.png, icon.ico,
+// logo.png and logo_dark.png there. The committed images come from this
+// program. The build runs
 // gpsdo-artwork --theme-icons NAME OUTPUT_DIR for the desktop's icon theme:
 // OUTPUT_DIR/SIZExSIZE/apps/NAME.png at every theme size.
 
@@ -74,10 +75,19 @@ QImage drawIcon(int size) {
   return image.convertToFormat(QImage::Format_Indexed8, kSixteenColours, Qt::ThresholdDither);
 }
 
-// A neutral wordmark beside a stylised sine wave, 162 x 50, 24-bit.
-QImage drawLogo() {
-  QImage image(162, 50, QImage::Format_RGB888);
-  image.fill(QColor(250, 250, 247));
+// The wordmark's two lines, for light and for dark desktop themes.
+struct LogoInk {
+  QColor word;
+  QColor subtitle;
+};
+const LogoInk kLightThemeInk{QColor(22, 60, 74), QColor(60, 120, 90)};
+const LogoInk kDarkThemeInk{QColor(214, 236, 240), QColor(140, 214, 165)};
+
+// A neutral wordmark beside a stylised sine wave, 162 x 50, on a transparent
+// ground so that it sits on the window's own colour.
+QImage drawLogo(const LogoInk& ink) {
+  QImage image(162, 50, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -105,12 +115,12 @@ QImage drawLogo() {
   word.setPixelSize(19);
   word.setBold(true);
   p.setFont(word);
-  p.setPen(QColor(22, 60, 74));
+  p.setPen(ink.word);
   p.drawText(QRectF(50, 6, 110, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("GNSS"));
   word.setBold(false);
   word.setPixelSize(17);
   p.setFont(word);
-  p.setPen(QColor(60, 120, 90));
+  p.setPen(ink.subtitle);
   p.drawText(QRectF(50, 24, 110, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Clock"));
   p.end();
   return image;
@@ -166,7 +176,8 @@ bool writeWindowArtwork(const QString& dir) {
   const QImage icon16 = drawIcon(16);
   return icon32.save(dir + "icon32.png") && icon16.save(dir + "icon16.png") &&
          writeFile(dir + "icon.ico", icoBytes({icon32, icon16})) &&
-         drawLogo().save(dir + "logo.png");
+         drawLogo(kLightThemeInk).save(dir + "logo.png") &&
+         drawLogo(kDarkThemeInk).save(dir + "logo_dark.png");
 }
 
 bool writeThemeIcons(const QString& name, const QString& dir) {

@@ -1,6 +1,8 @@
 #include "qt/appearance.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <utility>
 
@@ -13,6 +15,17 @@ const QStringList kSansFallbacks{"Liberation Sans", "Arial", "Helvetica", "Nimbu
 // The tiny chart numbers read better in a narrow face.
 const QStringList kSmallFallbacks{"Arial Narrow", "Liberation Sans Narrow", "Nimbus Sans Narrow",
                                   "DejaVu Sans Condensed"};
+
+// Body text wants this much contrast (WCAG 2, level AA).
+constexpr double kReadableContrast = 4.5;
+
+double relativeLuminance(const QColor& colour) {
+  const auto linear = [](double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
+}
 
 QFont makeQFont(const ui::Font& font) {
   QStringList families{QString::fromStdString(font.family)};
@@ -53,6 +66,24 @@ QColor resolveColour(const ui::Colour& colour, const QPalette& palette, const QC
       break;
   }
   return fallback;
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double la = relativeLuminance(a);
+  const double lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableText(const QColor& systemText, const QColor& background) {
+  if (contrastRatio(systemText, background) >= kReadableContrast) return systemText;
+  const QColor black(Qt::black);
+  const QColor white(Qt::white);
+  return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
+}
+
+bool isDark(const QPalette& palette) {
+  return palette.color(QPalette::Window).lightness() <
+         palette.color(QPalette::WindowText).lightness();
 }
 
 }  // namespace gpsdo::qt

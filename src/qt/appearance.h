@@ -16,4 +16,15 @@ const QFont& toQFont(const ui::Font& font);
 // System roles come from the palette; Default gives fallback.
 QColor resolveColour(const ui::Colour& colour, const QPalette& palette, const QColor& fallback);
 
+// The contrast ratio of two colours, 1 to 21 (WCAG 2).
+double contrastRatio(const QColor& a, const QColor& b);
+
+// The system's text colour on a background, unless a dark desktop theme makes
+// it unreadable on a fixed light one (or the other way round): then black or
+// white, whichever reads better.
+QColor readableText(const QColor& systemText, const QColor& background);
+
+// A dark palette: its window colour is darker than its text.
+bool isDark(const QPalette& palette);
+
 }  // namespace gpsdo::qt

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -65,10 +66,13 @@ void observe(Widget* widget, Model& model, std::initializer_list<Property> own, 
 void showLabelColours(QLabel& widget, const ui::Label& label) {
   const QPalette system = QApplication::palette(&widget);
   QPalette palette = system;
-  palette.setColor(QPalette::Window,
-                   resolveColour(label.backColour(), system, system.color(QPalette::Window)));
+  const QColor back = resolveColour(label.backColour(), system, system.color(QPalette::Window));
+  palette.setColor(QPalette::Window, back);
   // A disabled label keeps the system's greyed text, whatever its colour.
-  const QColor text = resolveColour(label.foreColour(), system, system.color(QPalette::WindowText));
+  QColor text = resolveColour(label.foreColour(), system, system.color(QPalette::WindowText));
+  if (label.opaque() && label.backColour().role == ui::Colour::Role::Fixed) {
+    text = readableText(text, back);
+  }
   palette.setColor(QPalette::Active, QPalette::WindowText, text);
   palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
   widget.setPalette(palette);
@@ -118,8 +122,12 @@ void showTextBox(FrequencyEdit& widget, const ui::TextBox& textBox, Property pro
     case Property::Colour: {
       const QPalette system = QApplication::palette(&widget);
       QPalette palette = system;
-      palette.setColor(QPalette::Base,
-                       resolveColour(textBox.backColour(), system, system.color(QPalette::Base)));
+      const QColor base = resolveColour(textBox.backColour(), system, system.color(QPalette::Base));
+      palette.setColor(QPalette::Base, base);
+      // White and red fields under a dark desktop theme would hide light text.
+      if (textBox.backColour().role == ui::Colour::Role::Fixed) {
+        palette.setColor(QPalette::Text, readableText(system.color(QPalette::Text), base));
+      }
       widget.setPalette(palette);
       break;
     }
@@ -183,6 +191,14 @@ QString picturePath(const std::string& picture) {
   return QStringLiteral(":/gpsdo/") + toQString(picture) + QStringLiteral(".png");
 }
 
+QString picturePathFor(const std::string& picture, const QPalette& palette) {
+  if (isDark(palette)) {
+    const QString dark = picturePath(picture + "_dark");
+    if (QFile::exists(dark)) return dark;
+  }
+  return picturePath(picture);
+}
+
 QWidget* bindLabel(ui::Label& label, QWidget* parent) {
   auto* widget = new ClickableLabel(parent);
   widget->setTextFormat(Qt::PlainText);
@@ -240,7 +256,7 @@ QWidget* bindButton(ui::Button& button, QWidget* parent) {
 
 QWidget* bindImage(ui::Image& image, QWidget* parent) {
   auto* widget = new ClickableLabel(parent);
-  widget->setPixmap(QPixmap(picturePath(image.picture())));
+  widget->setPixmap(QPixmap(picturePathFor(image.picture(), QApplication::palette(widget))));
   widget->setFocusPolicy(Qt::NoFocus);
   widget->onClicked = [&image] { image.userClick(); };
   observe(widget, image, {}, showCommon);

@@ -5,6 +5,7 @@
 // user* entry points. Program changes never come back as user actions: signals
 // are blocked while a change is applied, and only user-only signals are used.
 
+#include <QPalette>
 #include <QWidget>
 #include <vector>
 
@@ -24,5 +25,7 @@ QWidget* bindPictureBox(ui::PictureBox& picture, std::vector<ui::Control*> child
 
 // Qt resource path of a picture of the model.
 QString picturePath(const std::string& picture);
+// The same, or its variant for dark desktop themes where there is one.
+QString picturePathFor(const std::string& picture, const QPalette& palette);
 
 }  // namespace gpsdo::qt

@@ -1,0 +1,124 @@
+// The window under a dark desktop theme, checked by the pixels of its picture.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "gnss/satellite_chart.h"
+#include "platform/null_services.h"
+#include "qt/appearance.h"
+#include "qt/window_widget.h"
+#include "ui/frequency_handlers.h"
+
+namespace gpsdo::qt {
+namespace {
+
+// A typical dark theme: light text on dark grounds.
+QPalette darkPalette() {
+  QPalette palette;
+  const QColor ground(53, 53, 53);
+  const QColor field(35, 35, 35);
+  const QColor text(230, 230, 230);
+  palette.setColor(QPalette::Window, ground);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Base, field);
+  palette.setColor(QPalette::AlternateBase, ground);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Button, ground);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Light, QColor(80, 80, 80));
+  palette.setColor(QPalette::Midlight, QColor(66, 66, 66));
+  palette.setColor(QPalette::Mid, QColor(40, 40, 40));
+  palette.setColor(QPalette::Dark, QColor(25, 25, 25));
+  palette.setColor(QPalette::Shadow, Qt::black);
+  return palette;
+}
+
+// The strongest contrast any pixel of the area has against the colour.
+double strongestContrast(const QImage& image, const QRect& area, const QColor& against) {
+  double strongest = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), against));
+    }
+  }
+  return strongest;
+}
+
+class DarkPaletteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QApplication::setPalette(darkPalette());
+    window = std::make_unique<WindowWidget>(model);
+    chart.build();
+  }
+  void TearDown() override {
+    window.reset();
+    QApplication::setPalette(saved);
+  }
+  QImage picture() { return window->grab().toImage(); }
+  QRect placeOf(const char* name) { return window->widget(name)->geometry(); }
+
+  const QPalette saved = QApplication::palette();
+  ui::MainWindow model;
+  std::unique_ptr<WindowWidget> window;
+  platform::NullEventPump pump;
+  gnss::SatelliteChart chart{
+      {model.PicSat, model.Sat, model.Sat_average, model.CNoLine, model.CNoLbl}, pump, 15};
+};
+
+TEST_F(DarkPaletteTest, TheChartKeepsItsLightFaceWithReadableBarsNumbersAndQuietGrid) {
+  std::array<std::uint8_t, 8 + 12> payload{};
+  payload[5] = 1;
+  payload[8 + 2] = 40;    // C/N0
+  payload[8 + 3] = 35;    // elevation
+  payload[8 + 8] = 0x08;  // svUsed
+  chart.updateNavSat(payload.data());
+  const QImage image = picture();
+  const QPoint chartAt = placeOf("PicSat").topLeft() + QPoint(2, 2);  // inside the bevel
+  const QColor face = image.pixelColor(chartAt + QPoint(200, 20));
+  EXPECT_GT(face.lightness(), 200);
+  // Bar 0 at pixel column 27, the grid line for 10 dBHz at row 78, label "10" at the left.
+  EXPECT_GE(contrastRatio(image.pixelColor(chartAt + QPoint(27, 51)), face), 4.5);
+  const double grid = contrastRatio(image.pixelColor(chartAt + QPoint(200, 78)), face);
+  EXPECT_GT(grid, 1.2);
+  EXPECT_LT(grid, 2.5);
+  EXPECT_GE(strongestContrast(image, QRect(chartAt + QPoint(0, 70), QSize(10, 12)), face), 4.5);
+}
+
+TEST_F(DarkPaletteTest, TheLogoSitsOnTheWindowColourWithReadableLettering) {
+  const QImage image = picture();
+  const QRect logo = placeOf("Image1");
+  const QColor ground = window->palette().color(QPalette::Window);
+  // Its right-hand corners, clear of the value label that runs under its left edge.
+  EXPECT_EQ(image.pixelColor(logo.topRight()), ground);
+  EXPECT_EQ(image.pixelColor(logo.bottomRight()), ground);
+  // The wordmark, right of the badge.
+  EXPECT_GE(strongestContrast(image, QRect(logo.left() + 50, logo.top(), 110, 50), ground), 4.5);
+}
+
+TEST_F(DarkPaletteTest, FixedLightFieldsShowDarkText) {
+  model.Status.setCaption(" No GPS signal");
+  model.Out1Freq.setBackColour(ui::acceptedFieldColour());
+  model.Out2Freq.setBackColour(ui::rejectedFieldColour());
+  const QImage image = picture();
+  struct Field {
+    const char* name;
+    QColor ground;
+  };
+  for (const Field& field :
+       {Field{"Status", QColor(255, 128, 128)}, Field{"Out1Freq", QColor(255, 255, 255)},
+        Field{"Out2Freq", QColor(255, 0, 0)}}) {
+    const QRect area = placeOf(field.name).adjusted(3, 3, -3, -3);
+    EXPECT_EQ(image.pixelColor(area.topLeft()), field.ground) << field.name;
+    EXPECT_GE(strongestContrast(image, area, field.ground), 4.5) << field.name;
+  }
+}
+
+}  // namespace
+}  // namespace gpsdo::qt
