@@ -62,10 +62,9 @@ void runSessions(const Runtime& runtime, const std::vector<DeviceSession*>& sess
   const std::int64_t start = runtime.nowMs();
   while (!done() && !runtime.stopRequested()) {
     const std::int64_t now = runtime.nowMs();
-    if (durationMs >= 0 && now - start >= durationMs) return;
-    std::int64_t next = now + kLongestSleepMs;
+    if (now - start >= durationMs) return;
+    std::int64_t next = std::min(now + kLongestSleepMs, start + durationMs);
     for (DeviceSession* session : sessions) next = std::min(next, session->tickIfDue(now));
-    if (durationMs >= 0) next = std::min(next, start + durationMs);
     runtime.sleepMs(static_cast<int>(std::max<std::int64_t>(1, next - runtime.nowMs())));
   }
 }

@@ -48,8 +48,7 @@ class DeviceSession {
   std::int64_t lastTick_;
 };
 
-// Runs the sessions' timers for at most durationMs (negative: without end)
-// or until done() or a stop request.
+// Runs the sessions' timers for at most durationMs, or until done() or a stop request.
 void runSessions(const Runtime& runtime, const std::vector<DeviceSession*>& sessions,
                  std::int64_t durationMs, const std::function<bool()>& done);
 
