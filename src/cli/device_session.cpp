@@ -44,10 +44,6 @@ DeviceSession::DeviceSession(const Runtime& runtime, platform::HidBackend& hid,
   frm_.load();
 }
 
-DeviceSession::~DeviceSession() {
-  frm_.unload();
-}
-
 std::int64_t DeviceSession::tickIfDue(std::int64_t now) {
   const int interval = frm_.window().Timer.interval();
   if (now - lastTick_ >= interval) {

@@ -20,7 +20,10 @@ class DeviceSession {
   // Loads the window on the device with this serial number (opened when attached).
   DeviceSession(const Runtime& runtime, platform::HidBackend& hid,
                 const device::SupportedDevices& devices, const std::string& serialNumber);
-  ~DeviceSession();  // the window's unload: unsubscribes, closes
+  // Closes the device but leaves its navigation messages subscribed: unlike
+  // the window's unload, since a window or a serve on the same device would
+  // lose its stream when a short command ends.
+  ~DeviceSession() = default;
   DeviceSession(const DeviceSession&) = delete;
   DeviceSession& operator=(const DeviceSession&) = delete;
 

@@ -172,6 +172,15 @@ TEST_F(CliTest, SerialPicksOneOfSeveralDevices) {
   EXPECT_TRUE(backend.device("B")->settings.messageRates.empty());
 }
 
+// A window or serve on the same device keeps its stream when a command ends.
+TEST_F(CliTest, ACommandLeavesTheNavigationMessagesSubscribed) {
+  plugIn("dual:1.09:A");
+  ASSERT_EQ(run({"status", "--no-wait"}), 0) << errors;
+  const auto& rates = backend.device("A")->settings.messageRates;
+  ASSERT_EQ(rates.size(), 3u);
+  for (const auto& [message, rate] : rates) EXPECT_EQ(rate, 10) << int(message.second);
+}
+
 TEST_F(CliTest, HelpForEachCommand) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(output.find("Exit codes:"), std::string::npos);
