@@ -1,5 +1,3 @@
-#if defined(__APPLE__)
-
 #include <sys/sysctl.h>
 #include <sys/utsname.h>
 
@@ -31,5 +29,3 @@ std::string getActualWindowsVersion() {
 }
 
 }  // namespace gpsdo::diag
-
-#endif

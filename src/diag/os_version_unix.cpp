@@ -1,5 +1,4 @@
 // Linux and the other Unix systems that keep an os-release file.
-#if !defined(_WIN32) && !defined(__APPLE__)
 
 #include <sys/utsname.h>
 
@@ -35,5 +34,3 @@ std::string getActualWindowsVersion() {
 }
 
 }  // namespace gpsdo::diag
-
-#endif

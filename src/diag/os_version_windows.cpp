@@ -1,5 +1,3 @@
-#if defined(_WIN32)
-
 #include <windows.h>
 
 #include <bit>
@@ -58,5 +56,3 @@ std::string getActualWindowsVersion() {
 }
 
 }  // namespace gpsdo::diag
-
-#endif

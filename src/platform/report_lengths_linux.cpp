@@ -1,5 +1,4 @@
 // The hidraw node of the interface gives its report descriptor.
-#if defined(__linux__)
 
 #include <fcntl.h>
 #include <linux/hidraw.h>
@@ -35,5 +34,3 @@ bool readReportLayout(const std::string& path, ReportLayout& layout) {
 }
 
 }  // namespace gpsdo::platform
-
-#endif

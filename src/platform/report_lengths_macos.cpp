@@ -1,6 +1,5 @@
 // IOKit keeps the report descriptor as a property of the HID service that the
 // hidapi path ("DevSrvsID:<registry entry ID>") names.
-#if defined(__APPLE__)
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <IOKit/IOKitLib.h>
@@ -43,5 +42,3 @@ bool readReportLayout(const std::string& path, ReportLayout& layout) {
 }
 
 }  // namespace gpsdo::platform
-
-#endif

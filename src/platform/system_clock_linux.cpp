@@ -1,5 +1,3 @@
-#if defined(__linux__)
-
 #include <time.h>
 
 #include "platform/system_clock.h"
@@ -16,5 +14,3 @@ void OsSystemClock::setUtc(const UtcDateTime& time) {
 }
 
 }  // namespace gpsdo::platform
-
-#endif

@@ -1,5 +1,3 @@
-#if defined(__APPLE__)
-
 #include <sys/time.h>
 
 #include "platform/system_clock.h"
@@ -20,5 +18,3 @@ void OsSystemClock::setUtc(const UtcDateTime& time) {
 }
 
 }  // namespace gpsdo::platform
-
-#endif

@@ -1,9 +1,6 @@
-#if defined(_WIN32)
-
-#include <windows.h>
-
 #include "platform/file_time.h"
 #include "platform/system_clock.h"
+#include "platform/system_time_windows.h"
 #include "platform/unix_time.h"
 
 namespace gpsdo::platform {
@@ -17,16 +14,19 @@ constexpr std::uint64_t kLowDwordMask = 0xFFFFFFFF;
 // SetSystemTime refuses 1000 milliseconds, which a nano of 999.5 ms and more
 // rounds to; going through the Unix time carries it into the next second as
 // the POSIX setters do.
-void OsSystemClock::setUtc(const UtcDateTime& time) {
+std::optional<SYSTEMTIME> systemTimeOf(const UtcDateTime& time) {
   const auto units = fileTimeUnits(toUnixTime(time));
-  if (!units) return;
+  if (!units) return std::nullopt;
   FILETIME fileTime{};
   fileTime.dwLowDateTime = static_cast<DWORD>(*units & kLowDwordMask);
   fileTime.dwHighDateTime = static_cast<DWORD>(*units >> kDwordBits);
   SYSTEMTIME value{};
-  if (FileTimeToSystemTime(&fileTime, &value)) SetSystemTime(&value);
+  if (!FileTimeToSystemTime(&fileTime, &value)) return std::nullopt;
+  return value;
+}
+
+void OsSystemClock::setUtc(const UtcDateTime& time) {
+  if (const auto value = systemTimeOf(time)) SetSystemTime(&*value);
 }
 
 }  // namespace gpsdo::platform
-
-#endif

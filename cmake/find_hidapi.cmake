@@ -1,0 +1,25 @@
+# hidapi (0.13 for hid_get_device_info) as the target PkgConfig::HIDAPI:
+# through pkg-config (its Linux build on hidraw has a name of its own), or else
+# from its header and library under HIDAPI_ROOT, as hidapi's Windows release
+# zip holds them. GPSDO_HIDAPI_DLL_DIRS says where its DLL lies, for the zip.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw>=0.13)
+  return()
+endif()
+
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(HIDAPI IMPORTED_TARGET hidapi>=0.13)
+endif()
+if(HIDAPI_FOUND)
+  set(GPSDO_HIDAPI_DLL_DIRS ${HIDAPI_PREFIX}/bin)
+  return()
+endif()
+
+find_path(GPSDO_HIDAPI_INCLUDE_DIR hidapi.h PATH_SUFFIXES include include/hidapi hidapi REQUIRED)
+find_library(GPSDO_HIDAPI_LIBRARY NAMES hidapi PATH_SUFFIXES x64 lib REQUIRED)
+add_library(PkgConfig::HIDAPI INTERFACE IMPORTED)
+target_include_directories(PkgConfig::HIDAPI INTERFACE ${GPSDO_HIDAPI_INCLUDE_DIR})
+target_link_libraries(PkgConfig::HIDAPI INTERFACE ${GPSDO_HIDAPI_LIBRARY})
+get_filename_component(GPSDO_HIDAPI_DLL_DIRS ${GPSDO_HIDAPI_LIBRARY} DIRECTORY)

@@ -1,0 +1,47 @@
+# The Windows zip: the program beside exactly the DLLs it imports, directly or
+# through other DLLs, and the Qt plugins it loads at run time (which no import
+# names): the Windows platform and the Windows style.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+set(GPSDO_WINDOWS_PLUGINS platforms Qt6::QWindowsIntegrationPlugin
+                          styles Qt6::QWindowsVistaStylePlugin)
+
+install(TARGETS gpsdo-config RUNTIME DESTINATION .)
+set(plugin_files)
+while(GPSDO_WINDOWS_PLUGINS)
+  list(POP_FRONT GPSDO_WINDOWS_PLUGINS folder plugin)
+  install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${folder})
+  list(APPEND plugin_files $<TARGET_FILE:${plugin}>)
+endwhile()
+
+# Where the imported DLLs lie: beside Qt's and hidapi's, and mingw's runtime.
+set(dll_dirs $<TARGET_FILE_DIR:Qt6::Core> ${GPSDO_HIDAPI_DLL_DIRS})
+if(MINGW)
+  foreach(dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(folder ${found} DIRECTORY)
+    list(APPEND dll_dirs ${folder})
+  endforeach()
+endif()
+find_program(GPSDO_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump objdump REQUIRED)
+
+# Each path quoted on its own in the install script.
+foreach(list_name plugin_files dll_dirs)
+  list(TRANSFORM ${list_name} PREPEND "\"")
+  list(TRANSFORM ${list_name} APPEND "\"")
+  list(JOIN ${list_name} " " ${list_name})
+endforeach()
+
+install(CODE "
+  include(\"${CMAKE_CURRENT_LIST_DIR}/windows_imports.cmake\")
+  gpsdo_install_imported_dlls(OBJDUMP \"${GPSDO_OBJDUMP}\"
+    FILES \"$<TARGET_FILE:gpsdo-config>\" ${plugin_files}
+    DIRECTORIES ${dll_dirs}
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+")
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME gpsdo-config)
+set(CPACK_PACKAGE_FILE_NAME gpsdo-config-${PROJECT_VERSION}-windows-x64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
