@@ -1,8 +1,8 @@
 // Draws the window icon and the logo of the window, so that the artwork has a
 // source: gpsdo-artwork OUTPUT_DIR writes icon16.png, icon32.png, icon.ico,
-// logo.png and logo_dark.png there. The committed images come from this
-// program. The build runs
-// gpsdo-artwork --theme-icons NAME OUTPUT_DIR for the desktop's icon theme:
+// icon.icns (the macOS bundle's), logo.png and logo_dark.png there. The
+// committed images come from this program. The build runs gpsdo-artwork
+// --theme-icons NAME OUTPUT_DIR for the desktop's icon theme:
 // OUTPUT_DIR/SIZExSIZE/apps/NAME.png at every theme size.
 
 #include <QBuffer>
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,6 +167,29 @@ QByteArray icoBytes(const std::vector<QImage>& images) {
   return out;
 }
 
+template <typename T>
+void appendBigEndian(QByteArray& out, T value) {
+  const T big = qToBigEndian(value);
+  out.append(reinterpret_cast<const char*>(&big), sizeof big);
+}
+
+// A macOS icon file: PNG images under the type codes of their sizes.
+QByteArray icnsBytes() {
+  constexpr quint32 kHeaderSize = 8;
+  const std::pair<const char*, int> kTypes[] = {
+      {"icp4", 16}, {"icp5", 32}, {"ic07", 128}, {"ic08", 256}};
+  QByteArray entries;
+  for (const auto& [type, size] : kTypes) {
+    const QByteArray png = pngBytes(drawIcon(size));
+    entries.append(type, 4);
+    appendBigEndian<quint32>(entries, kHeaderSize + static_cast<quint32>(png.size()));
+    entries.append(png);
+  }
+  QByteArray out("icns");
+  appendBigEndian<quint32>(out, kHeaderSize + static_cast<quint32>(entries.size()));
+  return out + entries;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -176,6 +200,7 @@ bool writeWindowArtwork(const QString& dir) {
   const QImage icon16 = drawIcon(16);
   return icon32.save(dir + "icon32.png") && icon16.save(dir + "icon16.png") &&
          writeFile(dir + "icon.ico", icoBytes({icon32, icon16})) &&
+         writeFile(dir + "icon.icns", icnsBytes()) &&
          drawLogo(kLightThemeInk).save(dir + "logo.png") &&
          drawLogo(kDarkThemeInk).save(dir + "logo_dark.png");
 }

@@ -28,6 +28,10 @@
 #include "sim/real_time_simulation.h"
 #include "sim/simulation_options.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 using namespace gpsdo;
@@ -134,8 +138,27 @@ void describe(QCommandLineParser& parser) {
   std::exit(fail(message));
 }
 
+// A window program has no console of its own: what it prints goes to the
+// console it was started from, unless its output is redirected.
+void useParentConsole() {
+#if defined(_WIN32)
+  const auto redirected = [](DWORD stream) {
+    const HANDLE handle = GetStdHandle(stream);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) != FILE_TYPE_UNKNOWN;
+  };
+  const bool outRedirected = redirected(STD_OUTPUT_HANDLE);
+  const bool errRedirected = redirected(STD_ERROR_HANDLE);
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (!outRedirected) std::freopen("CONOUT$", "w", stdout);
+  if (!errRedirected) std::freopen("CONOUT$", "w", stderr);
+#endif
+}
+
 // --help, --version, --print-udev-rules and usage errors need no display:
 // answered before the window system is opened. Its own options are left to it.
+// Help and version are printed here rather than by the parser, which on
+// Windows shows them in a message box unless it finds a console window.
 void answerWithoutDisplay(int argc, char** argv) {
   const QCoreApplication core(argc, argv);
   setIdentity();
@@ -149,8 +172,15 @@ void answerWithoutDisplay(int argc, char** argv) {
     usageError("unexpected argument " + parser.positionalArguments().first().toStdString() +
                " (see --help)");
   }
-  if (parser.isSet(QStringLiteral("help"))) parser.showHelp();
-  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+  if (parser.isSet(QStringLiteral("help"))) {
+    std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+    std::exit(EXIT_SUCCESS);
+  }
+  if (parser.isSet(QStringLiteral("version"))) {
+    std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                qPrintable(QCoreApplication::applicationVersion()));
+    std::exit(EXIT_SUCCESS);
+  }
   if (qt::commandLineOf(parser).printUdevRules) {
     std::fputs(device::udevRules().c_str(), stdout);
     std::exit(EXIT_SUCCESS);
@@ -160,6 +190,7 @@ void answerWithoutDisplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useParentConsole();
   answerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
   setIdentity();
