@@ -11,6 +11,7 @@ packages=(
   qemu-system-x86 busybox-static cpio kmod
   appstream desktop-file-utils dpkg-dev file help2man lintian
   curl prometheus
+  fonts-dejavu-core g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
 )
 
 missing=()
@@ -20,8 +21,12 @@ done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-if [ ${#missing[@]} -gt 0 ]; then
+# The Windows stage builds Qt, hidapi and GoogleTest from Debian's source packages.
+sources_added=$(bash "$(dirname "$0")/windows/enable_deb_src.sh")
+if [ ${#missing[@]} -gt 0 ] || [ -n "$sources_added" ]; then
   $sudo apt-get update
+fi
+if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 

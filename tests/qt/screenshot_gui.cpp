@@ -9,19 +9,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "tests/support/window_picture.h"
+
 namespace {
 
-constexpr int kTimeoutMs = 60000;
-const QRect kChartArea(13, 385, 372, 100);
-const QColor kBarColour(64, 64, 64);
+using namespace gpsdo::test;
 
-int countPixels(const QImage& image, const QRect& area, const QColor& colour) {
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) count += image.pixelColor(x, y) == colour;
-  }
-  return count;
-}
+constexpr int kTimeoutMs = 60000;
 
 // Runs the program under xvfb-run with these options and --screenshot; the
 // saved picture, or a null image after a failure that is reported.
@@ -66,7 +60,7 @@ class ScreenshotGui : public ::testing::Test {
 
   static void expectWindowWithChart(const QImage& image) {
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(500, 600));
+    EXPECT_EQ(image.size(), kWindowSize);
     // Several bars of at least a few pixels each.
     EXPECT_GT(countPixels(image, kChartArea, kBarColour), 300);
     // The window around the chart is drawn too, not a blank picture.

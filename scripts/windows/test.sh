@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The Windows stage: cross-builds the whole project with mingw-w64 against Qt,
+# hidapi and GoogleTest built for Windows (once per machine: build_deps.sh)
+# and runs all its tests under wine64, the zip's among them.
+# test.sh [LOG]: ctest's output goes to LOG too, where the stage runs.
+# Skipped, saying so, where mingw-w64 or wine64 is missing (never in CI).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+log=${1:-/dev/null}
+jobs=$(nproc)
+
+missing=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
+command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "windows: ${missing[*]} not installed; the Windows stage is skipped"
+  [ "${CI:-}" != true ]
+  exit
+fi
+
+GPSDO_WINDOWS_PREFIX=$(bash scripts/windows/build_deps.sh)
+export GPSDO_WINDOWS_PREFIX
+cmake --preset windows >/dev/null
+
+# One wine server and one set of wine services for every program of the
+# stage, started with no output (a test's output pipe must end with the
+# test), and ended with the stage.
+export WINEPREFIX=$PWD/build-windows/wine-prefix
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+build-windows/wine-run cmd /c exit </dev/null >/dev/null 2>&1
+
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs" | tee "$log"
