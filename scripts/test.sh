@@ -19,6 +19,9 @@ for preset in ci asan; do
   ctest --preset "$preset" -j "$jobs" | tee "$logs/$preset.log" || status=1
 done
 
+# --- The Windows program, cross-built and tested under wine. ---
+bash scripts/windows/test.sh "$logs/windows.log" || status=1
+
 # --- Fuzzing of the UBX parser: about a minute, only where clang++ exists. ---
 if command -v clang++ >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
@@ -30,7 +33,8 @@ fi
 
 total=0
 failed=0
-for preset in ci asan; do
+for preset in ci asan windows; do
+  [ "$preset" != windows ] || [ -f "$logs/windows.log" ] || continue # the stage was skipped
   read -r run lost < <(summary "$logs/$preset.log") || { run=0 lost=0 status=1; }
   total=$((total + run))
   failed=$((failed + lost))
