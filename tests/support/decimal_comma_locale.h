@@ -13,7 +13,8 @@ class DecimalCommaLocale {
       "no decimal-comma locale: de_DE.UTF-8 is not installed (scripts/setup.sh generates it)";
 
   DecimalCommaLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
+    // glibc names, then Windows C library names.
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de-DE", "German_Germany.1252"}) {
       if (std::setlocale(LC_ALL, name) == nullptr) continue;
       active_ = *std::localeconv()->decimal_point == ',';
       return;

@@ -1,15 +1,14 @@
-# The Windows zip: the program beside exactly the DLLs it imports, directly or
-# through other DLLs, and the Qt plugins it loads at run time (which no import
-# names): the Windows platform and the Windows style.
+# The Windows zip (cpack -G ZIP): the program beside exactly the DLLs it
+# imports, directly or through other DLLs, and the Qt plugins it loads at run
+# time (which no import names): the Windows platform and the Windows style.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 set(GPSDO_WINDOWS_PLUGINS platforms Qt6::QWindowsIntegrationPlugin
                           styles Qt6::QWindowsVistaStylePlugin)
 
-install(TARGETS gpsdo-config RUNTIME DESTINATION .)
 set(plugin_files)
 while(GPSDO_WINDOWS_PLUGINS)
   list(POP_FRONT GPSDO_WINDOWS_PLUGINS folder plugin)
-  install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${folder})
+  install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${CMAKE_INSTALL_BINDIR}/${folder})
   list(APPEND plugin_files $<TARGET_FILE:${plugin}>)
 endwhile()
 
@@ -33,15 +32,25 @@ foreach(list_name plugin_files dll_dirs)
 endforeach()
 
 install(CODE "
-  include(\"${CMAKE_CURRENT_LIST_DIR}/windows_imports.cmake\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/windows_imports.cmake\")
   gpsdo_install_imported_dlls(OBJDUMP \"${GPSDO_OBJDUMP}\"
     FILES \"$<TARGET_FILE:gpsdo-config>\" ${plugin_files}
     DIRECTORIES ${dll_dirs}
-    DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
 ")
 
+# The licences of what lies beside the program, from the Debian packages whose
+# sources the cross build compiled (a build on Windows brings its own).
+set(GPSDO_WINDOWS_LICENCES libqt6core6 Qt libhidapi-dev hidapi
+                           gcc-mingw-w64-base gcc-runtime mingw-w64-common mingw-w64-runtime)
+while(GPSDO_WINDOWS_LICENCES)
+  list(POP_FRONT GPSDO_WINDOWS_LICENCES package name)
+  if(EXISTS /usr/share/doc/${package}/copyright)
+    install(FILES /usr/share/doc/${package}/copyright DESTINATION ${GPSDO_DOC_DIR}/licences
+            RENAME ${name}.txt)
+  endif()
+endwhile()
+
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME gpsdo-config)
 set(CPACK_PACKAGE_FILE_NAME gpsdo-config-${PROJECT_VERSION}-windows-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-include(CPack)
