@@ -17,8 +17,10 @@ if(HIDAPI_FOUND)
   return()
 endif()
 
-find_path(GPSDO_HIDAPI_INCLUDE_DIR hidapi.h PATH_SUFFIXES include include/hidapi hidapi REQUIRED)
-find_library(GPSDO_HIDAPI_LIBRARY NAMES hidapi PATH_SUFFIXES x64 lib REQUIRED)
+set(HIDAPI_ROOT "$ENV{HIDAPI_ROOT}" CACHE PATH "Folder of hidapi's header and library")
+find_path(GPSDO_HIDAPI_INCLUDE_DIR hidapi.h HINTS ${HIDAPI_ROOT}
+          PATH_SUFFIXES include include/hidapi hidapi REQUIRED)
+find_library(GPSDO_HIDAPI_LIBRARY NAMES hidapi HINTS ${HIDAPI_ROOT} PATH_SUFFIXES x64 lib REQUIRED)
 add_library(PkgConfig::HIDAPI INTERFACE IMPORTED)
 target_include_directories(PkgConfig::HIDAPI INTERFACE ${GPSDO_HIDAPI_INCLUDE_DIR})
 target_link_libraries(PkgConfig::HIDAPI INTERFACE ${GPSDO_HIDAPI_LIBRARY})
