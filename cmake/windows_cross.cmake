@@ -8,15 +8,9 @@ if(NOT GPSDO_WINE OR NOT GPSDO_WINESERVER)
   return()
 endif()
 
-# The compiler's own DLLs (libstdc++, libgcc, winpthread) and those of the prefix.
-set(GPSDO_WINDOWS_DLL_DIRS ${GPSDO_WINDOWS_PREFIX}/bin)
-foreach(dll libstdc++-6.dll libwinpthread-1.dll)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
-  get_filename_component(folder ${found} DIRECTORY)
-  list(APPEND GPSDO_WINDOWS_DLL_DIRS ${folder})
-endforeach()
-list(REMOVE_DUPLICATES GPSDO_WINDOWS_DLL_DIRS)
+# The DLLs of the prefix and the compiler's own.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw_runtime.cmake)
+set(GPSDO_WINDOWS_DLL_DIRS ${GPSDO_WINDOWS_PREFIX}/bin ${GPSDO_MINGW_RUNTIME_DIRS})
 list(TRANSFORM GPSDO_WINDOWS_DLL_DIRS PREPEND "Z:" OUTPUT_VARIABLE GPSDO_WINE_DLL_PATH)
 
 # The offscreen platform on Windows reads fonts from one folder only.

@@ -13,15 +13,8 @@ while(GPSDO_WINDOWS_PLUGINS)
 endwhile()
 
 # Where the imported DLLs lie: beside Qt's and hidapi's, and mingw's runtime.
-set(dll_dirs $<TARGET_FILE_DIR:Qt6::Core> ${GPSDO_HIDAPI_DLL_DIRS})
-if(MINGW)
-  foreach(dll libstdc++-6.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-                    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
-    get_filename_component(folder ${found} DIRECTORY)
-    list(APPEND dll_dirs ${folder})
-  endforeach()
-endif()
+include(${PROJECT_SOURCE_DIR}/cmake/mingw_runtime.cmake)
+set(dll_dirs $<TARGET_FILE_DIR:Qt6::Core> ${GPSDO_HIDAPI_DLL_DIRS} ${GPSDO_MINGW_RUNTIME_DIRS})
 find_program(GPSDO_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump objdump REQUIRED)
 
 # Each path quoted on its own in the install script.

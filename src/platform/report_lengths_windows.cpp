@@ -9,27 +9,14 @@
 namespace gpsdo::platform {
 namespace {
 
-// The input controls' capabilities; none where the parser refuses them.
-std::vector<HIDP_BUTTON_CAPS> inputButtons(PHIDP_PREPARSED_DATA data, const HIDP_CAPS& caps) {
-  std::vector<HIDP_BUTTON_CAPS> buttons(caps.NumberInputButtonCaps);
-  USHORT count = caps.NumberInputButtonCaps;
-  if (count == 0 ||
-      HidP_GetButtonCaps(HidP_Input, buttons.data(), &count, data) != HIDP_STATUS_SUCCESS) {
-    return {};
-  }
-  buttons.resize(std::min<std::size_t>(count, buttons.size()));
-  return buttons;
-}
-
-std::vector<HIDP_VALUE_CAPS> inputValues(PHIDP_PREPARSED_DATA data, const HIDP_CAPS& caps) {
-  std::vector<HIDP_VALUE_CAPS> values(caps.NumberInputValueCaps);
-  USHORT count = caps.NumberInputValueCaps;
-  if (count == 0 ||
-      HidP_GetValueCaps(HidP_Input, values.data(), &count, data) != HIDP_STATUS_SUCCESS) {
-    return {};
-  }
-  values.resize(std::min<std::size_t>(count, values.size()));
-  return values;
+// The capabilities of the input controls, as query(buffer, &count) gives
+// them; none where the parser refuses them.
+template <typename Caps, typename Query>
+std::vector<Caps> inputCaps(USHORT count, Query query) {
+  std::vector<Caps> caps(count);
+  if (count == 0 || query(caps.data(), &count) != HIDP_STATUS_SUCCESS) return {};
+  caps.resize(std::min<std::size_t>(count, caps.size()));
+  return caps;
 }
 
 bool readCaps(HANDLE device, ReportLayout& layout) {
@@ -37,7 +24,17 @@ bool readCaps(HANDLE device, ReportLayout& layout) {
   if (!HidD_GetPreparsedData(device, &data)) return false;
   HIDP_CAPS caps{};
   const bool ok = HidP_GetCaps(data, &caps) == HIDP_STATUS_SUCCESS;
-  if (ok) layout = layoutFromCaps(caps, inputButtons(data, caps), inputValues(data, caps));
+  if (ok) {
+    const auto buttons = inputCaps<HIDP_BUTTON_CAPS>(
+        caps.NumberInputButtonCaps, [data](HIDP_BUTTON_CAPS* out, USHORT* count) {
+          return HidP_GetButtonCaps(HidP_Input, out, count, data);
+        });
+    const auto values = inputCaps<HIDP_VALUE_CAPS>(
+        caps.NumberInputValueCaps, [data](HIDP_VALUE_CAPS* out, USHORT* count) {
+          return HidP_GetValueCaps(HidP_Input, out, count, data);
+        });
+    layout = layoutFromCaps(caps, buttons, values);
+  }
   HidD_FreePreparsedData(data);
   return ok;
 }
