@@ -94,9 +94,12 @@ TEST(HidReplayTest, AnswersEachRequestWithItsLineAndTracesTheSameLinesAgain) {
   }
   EXPECT_FALSE(replay.stopped()) << replay.stopReason();
   EXPECT_EQ(replay.remaining(), 0u);
-  std::ifstream in(path);
   std::vector<std::string> again;
-  for (std::string line; std::getline(in, line);) again.push_back(line.substr(line.find(' ') + 1));
+  {  // closed before the removal, which Windows refuses for an open file
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+      again.push_back(line.substr(line.find(' ') + 1));
+  }
   std::filesystem::remove(path);
   EXPECT_EQ(again, kCalls);
 }
