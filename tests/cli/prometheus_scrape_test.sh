@@ -3,14 +3,16 @@
 # devices, both servers on free loopback ports, then Prometheus's HTTP API is
 # asked for the devices' values.
 #
-#   prometheus_scrape_test.sh GPSDO_CLI
+#   prometheus_scrape_test.sh [RUNNER] GPSDO_CLI
+#
+# RUNNER runs a cross-built GPSDO_CLI (wine-run for the Windows build).
 #
 # Exit codes: 0 pass, 1 fail, 77 skipped (no prometheus or curl).
 set -euo pipefail
 
 readonly kSkip=77
 readonly kWaitSeconds=60
-cli="$1"
+cli=("$@")
 
 command -v prometheus >/dev/null || { echo "SKIPPED: prometheus not installed (Debian package prometheus)"; exit "$kSkip"; }
 command -v curl >/dev/null || { echo "SKIPPED: curl not installed (Debian package curl)"; exit "$kSkip"; }
@@ -43,13 +45,14 @@ free_port() {
   fail "no free port found"
 }
 
-"$cli" serve --simulate=dual:1.09:PA,single:1.07:PB --metrics 127.0.0.1:0 >"$work/serve.log" 2>&1 &
+"${cli[@]}" serve --simulate=dual:1.09:PA,single:1.07:PB --metrics 127.0.0.1:0 >"$work/serve.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do
   grep -q '^metrics on ' "$work/serve.log" && break
   sleep 0.1
 done
-target=$(sed -n 's|^metrics on http://\(127\.0\.0\.1:[0-9]*\)/metrics$|\1|p' "$work/serve.log")
+# (A Windows build ends its lines with CR LF.)
+target=$(tr -d '\r' <"$work/serve.log" | sed -n 's|^metrics on http://\(127\.0\.0\.1:[0-9]*\)/metrics$|\1|p')
 [ -n "$target" ] || fail "gpsdo-cli serve did not say where it listens: $(cat "$work/serve.log")"
 
 cat >"$work/prometheus.yml" <<CONFIG
