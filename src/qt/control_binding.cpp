@@ -160,13 +160,24 @@ void showCheckBox(QCheckBox& widget, const ui::CheckBox& checkBox, Property prop
   }
 }
 
+// The model's list only grows by one entry at a time or is cleared, and says
+// so each time: the new entries are added, not the whole list again, so a
+// scan that lists n devices costs n additions rather than n * n.
+void showEntries(QComboBox& widget, const ui::ComboBox& comboBox) {
+  const auto& entries = comboBox.entries();
+  const auto shown = static_cast<std::size_t>(widget.count());
+  if (entries.size() < shown) widget.clear();
+  for (auto i = static_cast<std::size_t>(widget.count()); i < entries.size(); ++i) {
+    widget.addItem(toQString(entries[i]));
+  }
+  widget.setCurrentIndex(comboBox.selectedIndex());
+}
+
 void showComboBox(QComboBox& widget, const ui::ComboBox& comboBox, Property property) {
   const QSignalBlocker blocker(widget);
   switch (property) {
     case Property::Entries:
-      widget.clear();
-      for (const std::string& entry : comboBox.entries()) widget.addItem(toQString(entry));
-      widget.setCurrentIndex(comboBox.selectedIndex());
+      showEntries(widget, comboBox);
       break;
     case Property::Selection:
       widget.setCurrentIndex(comboBox.selectedIndex());

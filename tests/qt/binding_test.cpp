@@ -157,6 +157,31 @@ TEST_F(BindingTest, PickingAListEntryReachesTheModel) {
   EXPECT_EQ(picks, 1);
 }
 
+// A scan adds its serial numbers one by one: each reaches the widget once,
+// so filling the list grows with the number of devices, not its square.
+TEST_F(BindingTest, AListFilledEntryByEntryAddsEachEntryOnce) {
+  auto* combo = widget<QComboBox>("SerNo");
+  int rowsAdded = 0;
+  QObject::connect(
+      combo->model(), &QAbstractItemModel::rowsInserted,
+      [&rowsAdded](const QModelIndex&, int first, int last) { rowsAdded += last - first + 1; });
+  QStringList shown;
+  for (const char* round : {"A", "B"}) {
+    model.SerNo.clear();
+    for (int i = 0; i < 100; ++i) {
+      model.SerNo.addItem(round + std::to_string(i));
+      model.SerNo.setSelectedIndex(i);
+    }
+    shown.clear();
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+  }
+  EXPECT_EQ(rowsAdded, 200);
+  ASSERT_EQ(shown.size(), 100);
+  EXPECT_EQ(shown.front(), "B0");
+  EXPECT_EQ(shown.back(), "B99");
+  EXPECT_EQ(combo->currentIndex(), 99);
+}
+
 TEST_F(BindingTest, TypingFollowsTheModelAndEnterReachesKeyPress) {
   std::vector<std::pair<int, std::string>> keys;
   model.Out1Freq.onKeyPress = [&](int code) { keys.emplace_back(code, model.Out1Freq.text()); };
