@@ -1,9 +1,11 @@
 // How the firmware applies each Set Feature command to its settings.
 
 #include <span>
+#include <vector>
 
 #include "sim/device_commands.h"
 #include "sim/little_endian.h"
+#include "sim/receiver_commands.h"
 #include "sim/simulated_device.h"
 #include "sim/ubx_frame.h"
 
@@ -36,21 +38,21 @@ void setFrequency(std::span<const std::uint8_t> report, std::uint32_t& fraction,
   }
 }
 
-// The receiver takes CFG-MSG in its 8-byte form: one rate per port, port 0
-// being the one the device reads.
-void passUbx(std::span<const std::uint8_t> report, DeviceSettings& settings) {
-  if (!fits(report, kUbxPayloadOffset + kCfgMsgPayloadSize)) {
-    return;
+// The device frames the message for its receiver; one whose declared payload
+// runs past the report is not passed on.
+std::vector<std::uint8_t> passUbx(std::span<const std::uint8_t> report, DeviceSettings& settings) {
+  std::vector<std::uint8_t> replies;
+  if (!fits(report, kUbxPayloadOffset)) {
+    return replies;
   }
   const std::size_t length =
       report[kUbxLengthOffset] | (static_cast<std::size_t>(report[kUbxLengthOffset + 1]) << 8);
-  if (report[kUbxClassOffset] != kClassCfg || report[kUbxIdOffset] != kIdCfgMsg ||
-      length != kCfgMsgPayloadSize) {
-    return;
+  if (!fits(report, kUbxPayloadOffset + length)) {
+    return replies;
   }
-  const std::uint8_t messageClass = report[kUbxPayloadOffset];
-  const std::uint8_t messageId = report[kUbxPayloadOffset + 1];
-  settings.messageRates[{messageClass, messageId}] = report[kUbxPayloadOffset + kCfgMsgRateOnPort0];
+  receiveUbx(report[kUbxClassOffset], report[kUbxIdOffset],
+             report.subspan(kUbxPayloadOffset, length), settings.messageRates, replies);
+  return replies;
 }
 
 }  // namespace
@@ -77,7 +79,9 @@ void SimulatedDevice::applyFeatureReport(const std::vector<std::uint8_t>& bytes)
       setFrequency(report, settings.out1Fraction, settings.out1Integer);
       break;
     case Command::PassUbx:
-      passUbx(report, settings);
+      if (const auto replies = passUbx(report, settings); !replies.empty()) {
+        queueReceiverBytes(replies);
+      }
       break;
     case Command::SetOut2Frequency:
       setFrequency(report, settings.out2Fraction, settings.out2Integer);

@@ -18,6 +18,8 @@ inline constexpr std::uint8_t kIdNavClock = 0x22;
 inline constexpr std::uint8_t kIdNavSat = 0x35;
 inline constexpr std::uint8_t kClassCfg = 0x06;
 inline constexpr std::uint8_t kIdCfgMsg = 0x01;
+inline constexpr std::uint8_t kClassMon = 0x0A;
+inline constexpr std::uint8_t kIdMonVer = 0x04;
 
 // Sync pair, class, id and length before the payload; the checksum after it.
 inline constexpr std::size_t kFrameHeaderSize = 6;

@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 8, 0x06, 0x01, 8, 0, 0x01, 0x07, 10, 0, 0, 0, 0, 0},
                     [](auto& s) {
                       return s.messageRates.size() == 1 && s.messageRates.at({0x01, 0x07}) == 10;
+                    }},
+        CommandCase{"CfgMsgCurrentPort",
+                    {0, 8, 0x06, 0x01, 3, 0, 0x01, 0x07, 1},
+                    [](auto& s) {
+                      return s.messageRates.size() == 1 && s.messageRates.at({0x01, 0x07}) == 1;
                     }}),
     [](const auto& info) { return info.param.name; });
 
@@ -92,7 +97,7 @@ TEST(DeviceCommands, IgnoresUnknownCodesAndOtherUbxMessages) {
     device.applyFeatureReport(report({0, code, 1, 1, 1, 1, 1, 1, 1, 1}));
   }
   device.applyFeatureReport(report({0, 8, 0x06, 0x02, 8, 0, 0x01, 0x07, 10}));  // not CFG-MSG
-  device.applyFeatureReport(report({0, 8, 0x06, 0x01, 3, 0, 0x01, 0x07, 10}));  // short form
+  device.applyFeatureReport(report({0, 8, 0x06, 0x01, 5, 0, 0x01, 0x07, 10}));  // no such form
   EXPECT_EQ(device.settings.out1Integer, before.out1Integer);
   EXPECT_EQ(device.settings.outputsEnabled, before.outputsEnabled);
   EXPECT_EQ(device.settings.gnssMask, before.gnssMask);
