@@ -30,6 +30,7 @@ FrmMain::Impl::Impl(Services s)
               services.locale,
               services.devices,
               services.makerSite} {
+  inputReports.setReceiverObserver(services.receiverBytes);
   ui::MainWindow& w = window;
   ui::wireConfigurationHandlers(context);
   w.Timer.onTimer = [this] { tick(); };
@@ -102,6 +103,10 @@ void FrmMain::readDeviceSettings() {
 }
 std::string FrmMain::getActualWindowsVersion() {
   return impl_->services.osVersion();
+}
+gnss::UbxPassResult FrmMain::passUbx(std::uint8_t messageClass, std::uint8_t messageId,
+                                     std::span<const std::uint8_t> payload) {
+  return gnss::passUbxMessage(impl_->protocol, impl_->link, messageClass, messageId, payload);
 }
 const device::DeviceLinkState& FrmMain::link() const {
   return impl_->link;

@@ -6,9 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "device/device_link.h"
+#include "device/receiver_bytes.h"
+#include "gnss/message_rate.h"
 #include "platform/hid_backend.h"
 #include "platform/services.h"
 #include "ui/model/display_format.h"
@@ -35,6 +38,7 @@ struct Services {
   std::function<std::string()> osVersion;  // the operating-system text of the diagnostics
   std::function<void()> showWindow;        // step "the window is shown" of the load
   double twipsPerPixel = 15;
+  device::ReceiverByteObserver* receiverBytes = nullptr;  // sees the raw receiver stream
 };
 
 class FrmMain {
@@ -60,6 +64,11 @@ class FrmMain {
   void pinSerialNumber(const std::string& serialNumber);
   // Loads the open device's settings into the window again, as a reload does.
   void readDeviceSettings();
+
+  // A UBX message from outside (class, id, payload) to the receiver, through
+  // PassUbx under the gates of every command.
+  gnss::UbxPassResult passUbx(std::uint8_t messageClass, std::uint8_t messageId,
+                              std::span<const std::uint8_t> payload);
 
   // Read access for tests and the front end.
   const device::DeviceLinkState& link() const;

@@ -83,12 +83,17 @@ bool FeatureProtocol::setOut2Frequency(std::string_view text, char decimalSepara
 
 bool FeatureProtocol::passUbx(std::uint8_t ubxClass, std::uint8_t ubxId,
                               std::span<const std::uint8_t> payload) {
-  if (payload.size() > std::numeric_limits<std::uint16_t>::max()) return false;
+  if (!passUbxFits(payload.size())) return false;
   std::vector<std::uint8_t> message{ubxClass, ubxId, static_cast<std::uint8_t>(payload.size()),
                                     static_cast<std::uint8_t>(payload.size() >> 8)};
   message.reserve(kUbxHeaderSize + payload.size());
   message.insert(message.end(), payload.begin(), payload.end());
   return send(Command::PassUbx, message);
+}
+
+bool FeatureProtocol::passUbxFits(std::size_t payloadSize) const {
+  return payloadSize <= std::numeric_limits<std::uint16_t>::max() &&
+         kPayloadOffset + kUbxHeaderSize + payloadSize <= state_.featureReportLength;
 }
 
 bool FeatureProtocol::setFll(int value) {

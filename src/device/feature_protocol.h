@@ -100,6 +100,8 @@ class FeatureProtocol {
   bool setOut1Frequency(std::string_view text, char decimalSeparator);
   bool setOut2Frequency(std::string_view text, char decimalSeparator);
   bool passUbx(std::uint8_t ubxClass, std::uint8_t ubxId, std::span<const std::uint8_t> payload);
+  // Whether a PassUbx report can carry a payload of this size.
+  bool passUbxFits(std::size_t payloadSize) const;
   bool setFll(int value);
   bool setPps(int value);
   bool setOut1LowPower(int value);

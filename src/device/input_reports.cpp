@@ -47,7 +47,9 @@ void InputReports::processInputReports(std::size_t bytesRead, ui::Label& status,
   const std::size_t reports = std::min(bytesRead, buffer.size()) / length;
   for (std::size_t start = 0; start < reports * length; start += length) {
     if (buffer[start + kReceiverMarkerOffset] == 0) continue;
-    sink.feedUbxBytes(receiverBytes(start, length));
+    const std::span<const std::uint8_t> bytes = receiverBytes(start, length);
+    if (observer_) observer_->receiverBytes(bytes);
+    sink.feedUbxBytes(bytes);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "device/device_link.h"
+#include "device/receiver_bytes.h"
 
 namespace gpsdo::ui {
 class Label;
@@ -38,12 +39,16 @@ class InputReports {
   // length below 3 never walks.
   void processInputReports(std::size_t bytesRead, ui::Label& status, UbxByteSink& sink);
 
+  // Also shows each report's receiver bytes to observer (null: nobody).
+  void setReceiverObserver(ReceiverByteObserver* observer) { observer_ = observer; }
+
  private:
   // Bytes 3 to L-1 of the report starting at start.
   std::span<const std::uint8_t> receiverBytes(std::size_t start, std::size_t length) const;
 
   platform::HidBackend& hid_;
   DeviceLinkState& state_;
+  ReceiverByteObserver* observer_ = nullptr;
 };
 
 // The status caption and whether the Status label is opaque, from a status byte.

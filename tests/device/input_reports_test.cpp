@@ -180,5 +180,31 @@ TEST(ReadInputReportsTest, AsksFor13000BytesAtTheStartOfTheBuffer) {
   EXPECT_FALSE(reports.readInputReports(n));
 }
 
+// Sees each marked report's slice whole, before the sink gets its bytes.
+class SliceObserver : public ReceiverByteObserver {
+ public:
+  explicit SliceObserver(const CollectingSink& sink) : sink_(sink) {}
+  std::vector<std::vector<std::uint8_t>> slices;
+  std::vector<std::size_t> fedBefore;
+  void receiverBytes(std::span<const std::uint8_t> bytes) override {
+    slices.emplace_back(bytes.begin(), bytes.end());
+    fedBefore.push_back(sink_.bytes.size());
+  }
+
+ private:
+  const CollectingSink& sink_;
+};
+
+TEST_F(InputReportWalkTest, ObserverGetsEachMarkedSliceInOrderBeforeTheParser) {
+  SliceObserver observer(sink);
+  reports.setReceiverObserver(&observer);
+  putReport(0, 0x05, 1);
+  putReport(1, 0x05, 0);
+  putReport(2, 0x05, 5);
+  reports.processInputReports(3 * kLength + 2, status, sink);
+  EXPECT_EQ(observer.slices, (std::vector{slice(0), slice(2)}));
+  EXPECT_EQ(observer.fedBefore, (std::vector<std::size_t>{0, kLength - 3}));
+}
+
 }  // namespace
 }  // namespace gpsdo::device

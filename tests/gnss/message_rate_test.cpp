@@ -71,5 +71,22 @@ TEST_F(MessageRateTest, EarlyFirmwareIsSubscribedAtEverySolution) {
   }
 }
 
+TEST_F(MessageRateTest, PassedMessageGoesWholeOrIsRefusedWithTheReason) {
+  const Bytes fits(64 - 6, 0xAB);  // report ID, command, class, ID, length
+  const Bytes tooLong(64 - 5, 0xAB);
+  EXPECT_EQ(passUbxMessage(protocol, state, 0x0A, 0x04, {}), UbxPassResult::Sent);
+  EXPECT_EQ(passUbxMessage(protocol, state, 0x06, 0x08, fits), UbxPassResult::Sent);
+  EXPECT_EQ(passUbxMessage(protocol, state, 0x06, 0x08, tooLong), UbxPassResult::TooLong);
+  state.settingsLoaded = false;
+  EXPECT_EQ(passUbxMessage(protocol, state, 0x0A, 0x04, {}), UbxPassResult::NotReady);
+
+  ASSERT_EQ(hid.featureReports.size(), 2u);
+  EXPECT_EQ(Bytes(hid.featureReports[0].begin(), hid.featureReports[0].begin() + 7),
+            (Bytes{0, 0x08, 0x0A, 0x04, 0, 0, 0}));
+  const Bytes& full = hid.featureReports[1];
+  EXPECT_EQ(Bytes(full.begin() + 1, full.begin() + 6), (Bytes{0x08, 0x06, 0x08, 58, 0}));
+  EXPECT_EQ(Bytes(full.begin() + 6, full.end()), fits);
+}
+
 }  // namespace
 }  // namespace gpsdo::gnss
