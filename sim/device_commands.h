@@ -37,6 +37,8 @@ inline constexpr std::size_t kUbxClassOffset = 2;
 inline constexpr std::size_t kUbxIdOffset = 3;
 inline constexpr std::size_t kUbxLengthOffset = 4;
 inline constexpr std::size_t kUbxPayloadOffset = 6;
+inline constexpr std::size_t kCfgMsgPayloadSize = 8;
+inline constexpr std::size_t kCfgMsgRateOnPort0 = 2;  // after message class and id
 
 // Settings block.
 inline constexpr std::size_t kBlockFormatOffset = 1;

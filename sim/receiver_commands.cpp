@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "sim/device_commands.h"
 #include "sim/ubx_frame.h"
 
 namespace gpsdo::sim {
@@ -12,8 +13,6 @@ namespace {
 // the message came in on (port 0, the device's); the long set one rate per port.
 constexpr std::size_t kCfgMsgPollSize = 2;
 constexpr std::size_t kCfgMsgCurrentPortSize = 3;
-constexpr std::size_t kCfgMsgAllPortsSize = 8;
-constexpr std::size_t kCfgMsgRate = 2;
 
 constexpr std::size_t kVersionFieldSize = 30;
 constexpr std::size_t kHardwareFieldSize = 10;
@@ -41,17 +40,17 @@ void appendMonVer(std::vector<std::uint8_t>& replies) {
 void receiveCfgMsg(std::span<const std::uint8_t> payload, MessageRates& rates,
                    std::vector<std::uint8_t>& replies) {
   if (payload.size() != kCfgMsgPollSize && payload.size() != kCfgMsgCurrentPortSize &&
-      payload.size() != kCfgMsgAllPortsSize) {
+      payload.size() != kCfgMsgPayloadSize) {
     return;
   }
   const std::pair<std::uint8_t, std::uint8_t> message{payload[0], payload[1]};
   if (payload.size() == kCfgMsgPollSize) {
     const auto found = rates.find(message);
-    const std::array<std::uint8_t, kCfgMsgAllPortsSize> answer{
+    const std::array<std::uint8_t, kCfgMsgPayloadSize> answer{
         payload[0], payload[1], found == rates.end() ? std::uint8_t{0} : found->second};
     appendUbxFrame(replies, kClassCfg, kIdCfgMsg, answer);
   } else {
-    rates[message] = payload[kCfgMsgRate];
+    rates[message] = payload[kCfgMsgRateOnPort0];
   }
 }
 
