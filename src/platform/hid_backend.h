@@ -1,6 +1,7 @@
 #pragma once
 // The small HID API the device link is written against. One implementation per
-// operating system (hidapi underneath), one simulated, one tracing decorator.
+// operating system (hidapi underneath), one simulated, one tracing decorator
+// and one that replays a trace.
 // Every failure is a false result; no call throws.
 
 #include <array>

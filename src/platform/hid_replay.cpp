@@ -100,16 +100,6 @@ struct Cursor {
   }
 };
 
-// "ok" or "failed" at the start of a result; false when neither.
-bool takeOutcome(Cursor& cursor, bool& ok) {
-  if (cursor.takeWord(text::kOk)) {
-    ok = true;
-    return true;
-  }
-  ok = false;
-  return cursor.takeWord(text::kFailed);
-}
-
 std::string quoted(const std::string& request) {
   return "`" + request + "`";
 }
@@ -184,6 +174,19 @@ const std::string* HidReplay::answer() {
   return &record.result;
 }
 
+HidReplay::Outcome HidReplay::answerOutcome(std::string_view& rest) {
+  const std::string* result = answer();
+  if (result == nullptr) return Outcome::Unanswered;
+  Cursor cursor{*result};
+  const bool ok = cursor.takeWord(text::kOk);
+  if (!ok && !cursor.takeWord(text::kFailed)) {
+    unreadable();
+    return Outcome::Unanswered;
+  }
+  rest = cursor.rest;
+  return ok ? Outcome::Ok : Outcome::Failed;
+}
+
 bool HidReplay::unreadable() {
   const Record& record = records_[next_ - 1];
   stop("line " + std::to_string(record.lineNumber) + ": cannot read the result `" + record.result +
@@ -246,23 +249,17 @@ void HidReplay::close(HidHandle handle) {
 
 bool HidReplay::getString(HidHandle handle, HidStringKind kind, std::span<std::uint8_t> buffer) {
   text::stringRequest(request_, handle, kind, buffer.size());
-  const std::string* result = answer();
-  if (result == nullptr) return false;
-  Cursor cursor{*result};
-  bool ok = false;
-  if (!takeOutcome(cursor, ok)) return unreadable();
-  if (ok && !cursor.takeHex(buffer)) return unreadable();
-  return ok;
+  std::string_view rest;
+  if (answerOutcome(rest) != Outcome::Ok) return false;
+  Cursor cursor{rest};
+  return cursor.takeHex(buffer) || unreadable();
 }
 
 bool HidReplay::getReportLengths(HidHandle handle, HidReportLengths& lengths) {
   text::handleRequest(request_, "getReportLengths", handle);
-  const std::string* result = answer();
-  if (result == nullptr) return false;
-  Cursor cursor{*result};
-  bool ok = false;
-  if (!takeOutcome(cursor, ok)) return unreadable();
-  if (!ok) return false;
+  std::string_view rest;
+  if (answerOutcome(rest) != Outcome::Ok) return false;
+  Cursor cursor{rest};
   HidReportLengths read;
   if (!(cursor.takeWord("input") && cursor.takeNumber(read.input) && cursor.takeWord("feature") &&
         cursor.takeNumber(read.feature))) {
@@ -274,34 +271,24 @@ bool HidReplay::getReportLengths(HidHandle handle, HidReportLengths& lengths) {
 
 bool HidReplay::setFeature(HidHandle handle, std::span<const std::uint8_t> report) {
   text::setFeatureRequest(request_, handle, report);
-  const std::string* result = answer();
-  if (result == nullptr) return false;
-  Cursor cursor{*result};
-  bool ok = false;
-  if (!takeOutcome(cursor, ok)) return unreadable();
-  return ok;
+  std::string_view rest;
+  return answerOutcome(rest) == Outcome::Ok;
 }
 
 bool HidReplay::getFeature(HidHandle handle, std::span<std::uint8_t> report) {
   text::bufferRequest(request_, "getFeature", handle, report.size());
-  const std::string* result = answer();
-  if (result == nullptr) return false;
-  Cursor cursor{*result};
-  bool ok = false;
-  if (!takeOutcome(cursor, ok)) return unreadable();
-  if (ok && !cursor.takeHex(report)) return unreadable();
-  return ok;
+  std::string_view rest;
+  if (answerOutcome(rest) != Outcome::Ok) return false;
+  Cursor cursor{rest};
+  return cursor.takeHex(report) || unreadable();
 }
 
 bool HidReplay::readInput(HidHandle handle, std::span<std::uint8_t> buffer,
                           std::size_t& bytesRead) {
   text::bufferRequest(request_, "readInput", handle, buffer.size());
-  const std::string* result = answer();
-  if (result == nullptr) return false;
-  Cursor cursor{*result};
-  bool ok = false;
-  if (!takeOutcome(cursor, ok)) return unreadable();
-  if (!ok) return false;
+  std::string_view rest;
+  if (answerOutcome(rest) != Outcome::Ok) return false;
+  Cursor cursor{rest};
   std::size_t count = 0;
   if (!cursor.takeNumber(count) || !cursor.takeWord(":") || count > buffer.size() ||
       !cursor.takeHex(buffer.first(count))) {

@@ -53,9 +53,14 @@ class HidReplay : public HidBackend {
     std::string result;  // after the arrow; empty for close
   };
 
+  enum class Outcome { Unanswered, Failed, Ok };
+
   // The result of the next line when it holds the request in request_; null
   // once stopped.
   const std::string* answer();
+  // The same, read as "ok" or "failed" with rest set to what follows;
+  // Unanswered once stopped, also by a result that is neither.
+  Outcome answerOutcome(std::string_view& rest);
   void stop(std::string reason);
   // Stops on a result that cannot be read; returns false for the call.
   bool unreadable();
