@@ -11,6 +11,7 @@ packages=(
   qemu-system-x86 busybox-static cpio kmod
   appstream desktop-file-utils dpkg-dev file help2man lintian
   curl prometheus
+  gpsd gpsd-clients
   fonts-dejavu-core g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
 )
 

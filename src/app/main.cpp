@@ -25,6 +25,7 @@
 #include "qt/startup_report.h"
 #include "qt/window_system_options.h"
 #include "qt/window_widget.h"
+#include "share/receiver_sharing.h"
 #include "sim/real_time_simulation.h"
 #include "sim/simulation_options.h"
 
@@ -70,6 +71,14 @@ std::unique_ptr<platform::HidBackend> makeDevice(
   return std::make_unique<platform::HidapiBackend>();
 }
 
+share::SharingOptions sharingOptionsOf(const qt::CommandLine& options) {
+  share::SharingOptions sharing;
+  if (!options.ubxServer.isEmpty()) sharing.server = options.ubxServer.toStdString();
+  sharing.writable = options.ubxServerWritable;
+  if (!options.ubxRecord.isEmpty()) sharing.record = options.ubxRecord.toStdString();
+  return sharing;
+}
+
 int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
   std::unique_ptr<platform::HidBackend> device = makeDevice(options, devices);
   if (!device) return 1;
@@ -83,6 +92,19 @@ int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSp
     trace->onWriteFailure = [path = options.hidTrace.toStdString()](const std::string& reason) {
       fail("cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
     };
+  }
+
+  share::ReceiverSharing sharing(trace.get());
+  bool recordingStopped = false;
+  std::string sharingError;
+  const auto say = [](const std::string& line) {
+    std::fprintf(stderr, "gpsdo-config: %s\n", line.c_str());
+  };
+  if (!sharing.start(sharingOptionsOf(options), say, sharingError, [&](const std::string& reason) {
+        say(reason);
+        recordingStopped = true;
+      })) {
+    return fail(sharingError);
   }
 
   qt::QtEventPump pump;
@@ -99,7 +121,13 @@ int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSp
       realDevices ? static_cast<platform::SystemClock&>(osClock) : untouchedClock, urlOpener,
       qt::systemNumberLocale(), device::buildSupportedDevices(), build::kMakerSite,
       build::kMapService, [] { return diag::getActualWindowsVersion(); },
-      [&window] { window->showCentred(); }, kTwipsPerPixel});
+      [&window] { window->showCentred(); }, kTwipsPerPixel, sharing.observer()});
+  sharing.acceptFrames(
+      [&frm](std::uint8_t messageClass, std::uint8_t messageId,
+             std::span<const std::uint8_t> payload) {
+        return frm.passUbx(messageClass, messageId, payload);
+      },
+      pauser);
 
   window = std::make_unique<qt::WindowWidget>(frm.window());
   messageBox.setParent(window.get());
@@ -121,6 +149,7 @@ int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSp
     return fail("cannot save the screenshot " + options.screenshot.toStdString());
   }
   if (trace && trace->writeFailed() && status == 0) return EXIT_FAILURE;
+  if (recordingStopped && status == 0) return EXIT_FAILURE;
   return status;
 }
 
@@ -171,6 +200,10 @@ void answerWithoutDisplay(int argc, char** argv) {
   if (!parser.positionalArguments().isEmpty()) {
     usageError("unexpected argument " + parser.positionalArguments().first().toStdString() +
                " (see --help)");
+  }
+  if (const qt::CommandLine line = qt::commandLineOf(parser);
+      line.ubxServerWritable && line.ubxServer.isEmpty()) {
+    usageError("--ubx-server-writable needs --ubx-server (see --help)");
   }
   if (parser.isSet(QStringLiteral("help"))) {
     std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);

@@ -40,8 +40,9 @@ HidTrace::~HidTrace() {
   if (out_ != nullptr) std::fclose(out_);
 }
 
-void HidTrace::writeLine() {
+void HidTrace::writeLine(const char* prefix) {
   if (out_ == nullptr || writeFailed_) return;
+  std::fputs(prefix, out_);
   writeTimestamp(out_);
   std::fputc(' ', out_);
   std::fwrite(line_.data(), 1, line_.size(), out_);
@@ -49,6 +50,11 @@ void HidTrace::writeLine() {
   if (std::fflush(out_) == 0 && std::ferror(out_) == 0) return;
   writeFailed_ = true;
   if (onWriteFailure) onWriteFailure(std::strerror(errno));
+}
+
+void HidTrace::note(const std::string& text) {
+  line_ = text;
+  writeLine("# ");
 }
 
 std::vector<HidDeviceInfo> HidTrace::enumerate() {

@@ -23,10 +23,11 @@
 #include <string>
 
 #include "platform/hid_backend.h"
+#include "platform/trace_notes.h"
 
 namespace gpsdo::platform {
 
-class HidTrace : public HidBackend {
+class HidTrace : public HidBackend, public TraceNotes {
  public:
   // Truncates the file at path; inner must outlive the trace.
   HidTrace(HidBackend& inner, const std::string& path);
@@ -51,9 +52,12 @@ class HidTrace : public HidBackend {
   bool getFeature(HidHandle handle, std::span<std::uint8_t> report) override;
   bool readInput(HidHandle handle, std::span<std::uint8_t> buffer, std::size_t& bytesRead) override;
 
+  // "# 2024-03-05T14:07:10.000Z text": a comment line, which a replay skips.
+  void note(const std::string& text) override;
+
  private:
-  // Writes the timestamp and line_, and flushes.
-  void writeLine();
+  // Writes prefix, the timestamp and line_, and flushes.
+  void writeLine(const char* prefix = "");
 
   HidBackend& inner_;
   std::string openError_;

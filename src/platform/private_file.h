@@ -8,8 +8,12 @@
 
 namespace gpsdo::platform {
 
-// Opens path for writing, truncating it or creating it; nullptr, with the
-// reason in error, when that is not possible or path is a symbolic link.
-std::FILE* openPrivateFile(const std::string& path, std::string& error);
+enum class PrivateFileMode { Truncate, Append };
+
+// Opens path for writing, truncating it (or appending to it) or creating it;
+// nullptr, with the reason in error, when that is not possible or path is a
+// symbolic link.
+std::FILE* openPrivateFile(const std::string& path, std::string& error,
+                           PrivateFileMode mode = PrivateFileMode::Truncate);
 
 }  // namespace gpsdo::platform

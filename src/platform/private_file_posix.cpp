@@ -11,14 +11,16 @@
 
 namespace gpsdo::platform {
 
-std::FILE* openPrivateFile(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateFileMode mode) {
+  const bool append = mode == PrivateFileMode::Append;
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) | O_NOFOLLOW | O_CLOEXEC,
                         S_IRUSR | S_IWUSR);
   if (fd < 0) {
     error = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
     return nullptr;
   }
-  std::FILE* file = ::fdopen(fd, "w");
+  std::FILE* file = ::fdopen(fd, append ? "a" : "w");
   if (file == nullptr) {
     error = std::strerror(errno);
     ::close(fd);

@@ -25,7 +25,8 @@ std::string systemErrorText(DWORD code) {
 
 }  // namespace
 
-std::FILE* openPrivateFile(const std::string& path, std::string& error) {
+std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateFileMode mode) {
+  const bool append = mode == PrivateFileMode::Append;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   ConvertStringSecurityDescriptorToSecurityDescriptorA(kOwnerOnly, SDDL_REVISION_1, &descriptor,
                                                        nullptr);
@@ -47,9 +48,10 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error) {
     error = "it is a symbolic link";
     return nullptr;
   }
-  SetEndOfFile(handle);
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+  if (!append) SetEndOfFile(handle);
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                 _O_WRONLY | _O_BINARY | (append ? _O_APPEND : 0));
+  std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, append ? "ab" : "wb");
   if (file == nullptr) {
     if (fd < 0) CloseHandle(handle);
     if (fd >= 0) _close(fd);

@@ -14,6 +14,9 @@ const QString kReplay = QStringLiteral("replay");
 const QString kScreenshot = QStringLiteral("screenshot");
 const QString kReportStartup = QStringLiteral("report-startup");
 const QString kPrintUdevRules = QStringLiteral("print-udev-rules");
+const QString kUbxServer = QStringLiteral("ubx-server");
+const QString kUbxServerWritable = QStringLiteral("ubx-server-writable");
+const QString kUbxRecord = QStringLiteral("ubx-record");
 
 }  // namespace
 
@@ -44,6 +47,16 @@ void describeOptions(QCommandLineParser& parser, const QString& simulateHelp) {
       {kPrintUdevRules,
        QStringLiteral("Print the udev rules that let the logged-in user open the devices "
                       "without root, then quit.")},
+      {kUbxServer,
+       QStringLiteral("Serve the receiver's UBX stream to TCP clients such as gpsd "
+                      "(tcp://127.0.0.1:PORT) on PORT of ADDRESS (default 127.0.0.1; port 0 "
+                      "takes a free one, which is printed)."),
+       QStringLiteral("[ADDRESS:]PORT")},
+      {kUbxServerWritable,
+       QStringLiteral("Pass whole UBX frames that clients of --ubx-server send on to the "
+                      "receiver, one per feature report (lets ubxtool poll and configure it).")},
+      {kUbxRecord, QStringLiteral("Append the receiver's UBX stream to FILE."),
+       QStringLiteral("FILE")},
   });
 }
 
@@ -66,6 +79,9 @@ CommandLine commandLineOf(const QCommandLineParser& parser) {
   line.screenshot = parser.value(kScreenshot);
   line.reportStartup = parser.isSet(kReportStartup);
   line.printUdevRules = parser.isSet(kPrintUdevRules);
+  line.ubxServer = parser.value(kUbxServer);
+  line.ubxServerWritable = parser.isSet(kUbxServerWritable);
+  line.ubxRecord = parser.value(kUbxRecord);
   return line;
 }
 

@@ -15,6 +15,9 @@ struct CommandLine {
   QString screenshot;       // empty: a normal run
   bool reportStartup = false;
   bool printUdevRules = false;  // answered without a display, like --help
+  QString ubxServer;            // [ADDRESS:]PORT; empty: no server
+  bool ubxServerWritable = false;
+  QString ubxRecord;  // empty: no recording
 };
 
 // Adds the options, --help and --version; simulateHelp describes DEVICES.

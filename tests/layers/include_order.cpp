@@ -23,13 +23,14 @@ constexpr Layer kLayers[] = {
     {"ui", "gnss"},
     {"diag", "ui"},
     {"app", "diag"},
+    {"share", "app"},
     {"qt", "app"},
     {"cli", "app sim"},
     // Beside the core, on the platform alone: it keeps its own protocol.
     {"sim", "platform build_config.h"},
     {"sim/uhid", "sim"},
     // The window program's entry, linked with the Qt front end.
-    {"app/main.cpp", "qt sim"},
+    {"app/main.cpp", "qt sim share"},
 };
 
 const Layer* findLayer(std::string_view place) {

@@ -1,0 +1,57 @@
+#include "share/client_frames.h"
+
+namespace gpsdo::share {
+namespace {
+
+constexpr std::uint8_t kSync1 = 0xB5;
+constexpr std::uint8_t kSync2 = 0x62;
+constexpr std::size_t kHeaderSize = 6;
+constexpr std::size_t kChecksumSize = 2;
+constexpr std::size_t kLengthOffset = 4;
+
+}  // namespace
+
+ClientFrames::ClientFrames()
+    : frame_(std::make_unique<std::array<std::uint8_t, kLargestUbxFrame>>()) {}
+
+void ClientFrames::feed(std::span<const std::uint8_t> bytes, const Handler& handler) {
+  for (const std::uint8_t byte : bytes) take(byte, handler);
+}
+
+void ClientFrames::take(std::uint8_t byte, const Handler& handler) {
+  auto& frame = *frame_;
+  if (size_ == 0 && byte != kSync1) {
+    ++strayBytes_;
+    return;
+  }
+  if (size_ == 1 && byte != kSync2) {
+    ++strayBytes_;
+    size_ = byte == kSync1 ? 1 : 0;  // a second B5 may start the frame
+    return;
+  }
+  frame[size_++] = byte;
+  if (size_ == kHeaderSize) {
+    const std::size_t length = frame[kLengthOffset] | (std::size_t{frame[kLengthOffset + 1]} << 8);
+    expected_ = kHeaderSize + length + kChecksumSize;
+  }
+  if (size_ > kHeaderSize && size_ == expected_) finish(handler);
+}
+
+void ClientFrames::finish(const Handler& handler) {
+  const auto& frame = *frame_;
+  std::uint8_t a = 0;
+  std::uint8_t b = 0;
+  for (std::size_t i = 2; i < size_ - kChecksumSize; ++i) {
+    a = static_cast<std::uint8_t>(a + frame[i]);
+    b = static_cast<std::uint8_t>(b + a);
+  }
+  const std::size_t length = size_ - kHeaderSize - kChecksumSize;
+  size_ = 0;
+  if (a != frame[kHeaderSize + length] || b != frame[kHeaderSize + length + 1]) {
+    ++badChecksums_;
+    return;
+  }
+  handler(UbxMessage{frame[2], frame[3], std::span(frame).subspan(kHeaderSize, length)});
+}
+
+}  // namespace gpsdo::share

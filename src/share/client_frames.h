@@ -1,0 +1,48 @@
+#pragma once
+// Whole UBX frames out of the bytes a network client sends: sync pair,
+// class, id, length, payload and a correct checksum. Bytes outside frames and
+// frames with a wrong checksum are dropped and counted.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace gpsdo::share {
+
+// The largest frame UBX can declare: 6 header bytes, 65535 payload bytes, 2 checksum bytes.
+inline constexpr std::size_t kLargestUbxFrame = 6 + 65535 + 2;
+
+struct UbxMessage {
+  std::uint8_t messageClass = 0;
+  std::uint8_t messageId = 0;
+  std::span<const std::uint8_t> payload;  // lives only for the call
+};
+
+class ClientFrames {
+ public:
+  using Handler = std::function<void(const UbxMessage&)>;
+
+  ClientFrames();
+
+  // Calls handler for every frame these bytes complete, in order; a frame may
+  // span calls.
+  void feed(std::span<const std::uint8_t> bytes, const Handler& handler);
+
+  std::size_t badChecksums() const { return badChecksums_; }
+  std::size_t strayBytes() const { return strayBytes_; }
+
+ private:
+  void take(std::uint8_t byte, const Handler& handler);
+  void finish(const Handler& handler);
+
+  std::unique_ptr<std::array<std::uint8_t, kLargestUbxFrame>> frame_;  // allocated once
+  std::size_t size_ = 0;                                               // bytes of frame_ held
+  std::size_t expected_ = 0;  // whole frame's size, once the length is in
+  std::size_t badChecksums_ = 0;
+  std::size_t strayBytes_ = 0;
+};
+
+}  // namespace gpsdo::share

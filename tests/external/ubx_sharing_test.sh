@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The window's shared UBX stream against the real GNSS tools: gpsd reads it
+# from our TCP server on the simulated device, gpspipe shows its reports,
+# ubxtool polls the receiver through it (writable mode), and the recorded
+# file replays in gpsfake to the same fix. Everything runs on loopback, on
+# free ports, and is stopped at the end.
+# Usage: ubx_sharing_test.sh GPSDO_CONFIG
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+check="python3 $here/ubx_sharing_check.py"
+
+for tool in gpsd gpspipe ubxtool gpsfake python3; do
+  if ! command -v "$tool" >/dev/null 2>&1 && ! [ -x "/usr/sbin/$tool" ]; then
+    # CI must run it: scripts/setup.sh installs gpsd and gpsd-clients.
+    [ "${CI:-}" = true ] && { echo "missing $tool" >&2; exit 1; }
+    echo "SKIPPED: $tool is not installed (Debian packages gpsd, gpsd-clients)"
+    exit 77
+  fi
+done
+PATH=$PATH:/usr/sbin
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# The window on the simulated device, serving on a port of its choosing.
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$program" --simulate \
+  --ubx-server 127.0.0.1:0 --ubx-server-writable --ubx-record "$work/stream.ubx" \
+  --hid-trace "$work/trace.txt" 2>"$work/window.err" &
+pids+=($!)
+for _ in $(seq 100); do
+  port=$(sed -n 's/.*UBX stream on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/window.err")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { cat "$work/window.err" >&2; echo "the window did not start serving" >&2; exit 1; }
+echo "window serving on port $port"
+
+gpsd_port=$(free_port)
+gpsd -N -n -F "$work/gpsd.sock" -S "$gpsd_port" "tcp://127.0.0.1:$port" 2>"$work/gpsd.err" &
+pids+=($!)
+
+echo "gpspipe: waiting for a 3D fix and the sky"
+$check tpv-sky < <(timeout 30 gpspipe -w "127.0.0.1:$gpsd_port") >"$work/tpv.json" || {
+  cat "$work/gpsd.err" >&2
+  exit 1
+}
+echo "live TPV: $(cat "$work/tpv.json")"
+
+echo "ubxtool: MON-VER through gpsd and the writable server"
+timeout 30 ubxtool -p MON-VER -w 3 "127.0.0.1:$gpsd_port" >"$work/ubxtool.out" 2>&1 || true
+grep -q "SIMULATED 1.00" "$work/ubxtool.out" && grep -q "PROTVER=18.00" "$work/ubxtool.out" || {
+  cat "$work/ubxtool.out" >&2
+  echo "ubxtool did not get the simulated receiver's MON-VER" >&2
+  exit 1
+}
+grep -q "setFeature .* 00 08 0A 04 00 00" "$work/trace.txt" || {
+  echo "the poll did not go out as one PassUbx report" >&2
+  exit 1
+}
+
+echo "gpsfake: the recording replays to the same TPV"
+replay_port=$(free_port)
+$check has-tpv "$work/tpv.json" < <(timeout 60 gpsfake -1 -q -p -P "$replay_port" "$work/stream.ubx" 2>"$work/gpsfake.err") || {
+  cat "$work/gpsfake.err" >&2
+  exit 1
+}
+echo "ubx sharing: gpsd, ubxtool and gpsfake all agree"

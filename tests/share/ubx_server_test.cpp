@@ -1,0 +1,194 @@
+#include "share/ubx_server.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/null_services.h"
+#include "sim/ubx_frame.h"
+#include "tests/share/recording_notes.h"
+
+namespace gpsdo::share {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr int kPatienceMs = 10000;  // only a bound: the loop ends as soon as it may
+constexpr std::size_t kSlice = 61;  // a 64-byte input report's receiver bytes
+
+bool pumpUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > kPatienceMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+// A client that keeps everything it receives.
+struct Client {
+  QTcpSocket socket;
+  QByteArray received;
+  explicit Client(quint16 port) {
+    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+  }
+};
+
+// A client that connects and never reads, with the smallest receive buffer.
+struct StalledClient {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  explicit StalledClient(quint16 port) {
+    const int small = 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  ~StalledClient() { ::close(fd); }
+};
+
+Bytes slice(std::size_t index) {
+  Bytes bytes(kSlice);
+  for (std::size_t i = 0; i < kSlice; ++i)
+    bytes[i] = static_cast<std::uint8_t>((index * kSlice + i) % 251);
+  return bytes;
+}
+
+class UbxServerTest : public ::testing::Test {
+ protected:
+  void start(ServerLimits limits = {}) {
+    server = std::make_unique<UbxServer>(&notes, limits);
+    std::string error;
+    ASSERT_TRUE(server->listen(ListenAddress{"127.0.0.1", 0}, error)) << error;
+    port =
+        static_cast<quint16>(std::stoi(server->address().substr(server->address().rfind(':') + 1)));
+  }
+  void waitForClients(std::size_t count) {
+    ASSERT_TRUE(pumpUntil([&] { return server->clientCount() == count; }));
+  }
+  // Slices first to first + count, as the walk hands them over.
+  QByteArray send(std::size_t first, std::size_t count) {
+    QByteArray sent;
+    for (std::size_t i = first; i < first + count; ++i) {
+      const Bytes bytes = slice(i);
+      server->receiverBytes(bytes);
+      sent.append(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<qsizetype>(bytes.size()));
+    }
+    return sent;
+  }
+
+  testing::RecordingNotes notes;
+  std::unique_ptr<UbxServer> server;
+  quint16 port = 0;
+};
+
+TEST_F(UbxServerTest, ListensOnLoopbackAndSaysWhichPortItGot) {
+  start();
+  EXPECT_NE(port, 0);
+  EXPECT_EQ(server->address(), "127.0.0.1:" + std::to_string(port));
+  EXPECT_TRUE(server->loopbackOnly());
+  UbxServer second(&notes);
+  std::string error;
+  EXPECT_FALSE(second.listen(ListenAddress{"127.0.0.1", port}, error));  // taken
+  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(port)), std::string::npos);
+  EXPECT_FALSE(second.listen(ListenAddress{"gpsd.example", 0}, error));
+}
+
+TEST_F(UbxServerTest, EveryClientGetsEveryByteInOrderAndClientsComeAndGo) {
+  start();
+  auto first = std::make_unique<Client>(port);
+  Client second(port);
+  waitForClients(2);
+  const QByteArray before = send(0, 500);
+  ASSERT_TRUE(pumpUntil([&] {
+    return first->received.size() == before.size() && second.received.size() == before.size();
+  }));
+  EXPECT_EQ(first->received, before);
+  EXPECT_EQ(second.received, before);
+
+  first.reset();  // goes away; the server keeps serving
+  waitForClients(1);
+  Client third(port);
+  waitForClients(2);
+  const QByteArray after = send(500, 500);
+  ASSERT_TRUE(pumpUntil([&] {
+    return third.received.size() == after.size() &&
+           second.received.size() == before.size() + after.size();
+  }));
+  EXPECT_EQ(third.received, after);
+  EXPECT_EQ(second.received, before + after);
+  ASSERT_GE(notes.lines.size(), 4u);
+  EXPECT_NE(notes.lines[0].find(" connected"), std::string::npos);
+}
+
+TEST_F(UbxServerTest, ClientThatStopsReadingIsDroppedAndTheOthersMissNothing) {
+  start(ServerLimits{64 * 1024, 16});
+  Client reader(port);
+  StalledClient stalled(port);
+  waitForClients(2);
+  QByteArray sent;
+  std::size_t next = 0;
+  // Past the kernel's buffers, the stalled client's own buffer overflows.
+  ASSERT_TRUE(pumpUntil([&] {
+    sent += send(next, 500);  // less than the limit between two turns of the event loop
+    next += 500;
+    return server->clientCount() == 1 || next > 2'000'000;
+  }));
+  ASSERT_EQ(server->clientCount(), 1u);
+  ASSERT_TRUE(pumpUntil([&] { return reader.received.size() == sent.size(); }));
+  EXPECT_EQ(reader.received, sent);
+  const auto dropped =
+      std::find_if(notes.lines.begin(), notes.lines.end(),
+                   [](const std::string& l) { return l.find("dropped") != std::string::npos; });
+  ASSERT_NE(dropped, notes.lines.end());
+  EXPECT_NE(dropped->find("bytes not taken"), std::string::npos);
+}
+
+TEST_F(UbxServerTest, WritableServerPassesClientFramesAndReadOnlyDrainsThem) {
+  std::vector<Bytes> passed;
+  platform::NullPauser pauser;
+  for (const bool writable : {false, true}) {
+    start();
+    if (writable) {
+      server->acceptFrames(
+          [&](std::uint8_t cls, std::uint8_t id, std::span<const std::uint8_t> payload) {
+            Bytes message{cls, id};
+            message.insert(message.end(), payload.begin(), payload.end());
+            passed.push_back(message);
+            return gnss::UbxPassResult::Sent;
+          },
+          pauser);
+    }
+    Client client(port);
+    waitForClients(1);
+    const Bytes poll = sim::ubxFrame(0x0A, 0x04, {});
+    client.socket.write(reinterpret_cast<const char*>(poll.data()),
+                        static_cast<qint64>(poll.size()));
+    if (writable) {
+      ASSERT_TRUE(pumpUntil([&] { return !passed.empty(); }));
+    } else {
+      ASSERT_TRUE(pumpUntil([&] { return client.socket.bytesToWrite() == 0; }));
+      for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(passed.size(), writable ? 1u : 0u);
+  }
+  EXPECT_EQ(passed[0], (Bytes{0x0A, 0x04}));
+}
+
+}  // namespace
+}  // namespace gpsdo::share
