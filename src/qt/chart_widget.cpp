@@ -48,8 +48,11 @@ QRect labelPixels(const ui::Label& label) {
 void paintShape(QPainter& painter, const ui::Shape& shape, const QPalette& palette) {
   const QRect rect = twipsToRect(shape.geometry());
   if (rect.isEmpty()) return;
-  painter.fillRect(rect, resolveColour(shape.fillColour(), palette, Qt::black));
-  painter.setPen(resolveColour(shape.borderColour(), palette, Qt::black));
+  const QColor fill = resolveColour(shape.fillColour(), palette, Qt::black);
+  const QColor border = resolveColour(shape.borderColour(), palette, Qt::black);
+  painter.fillRect(rect, fill);
+  if (border == fill) return;  // the outline lies inside the fill
+  painter.setPen(border);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(rect.adjusted(0, 0, -1, -1));
 }
@@ -58,18 +61,6 @@ void paintLine(QPainter& painter, const ui::Line& line, const QPalette& palette)
   painter.setPen(resolveColour(line.colour(), palette, Qt::black));
   painter.drawLine(twipsToPixels(line.x1()), twipsToPixels(line.y1()), twipsToPixels(line.x2()),
                    twipsToPixels(line.y2()));
-}
-
-void paintLabel(QPainter& painter, const ui::Label& label, const QPalette& palette) {
-  const QRect rect = twipsToRect(label.geometry());
-  if (label.opaque()) {
-    painter.fillRect(rect,
-                     resolveColour(label.backColour(), palette, palette.color(QPalette::Button)));
-  }
-  painter.setFont(toQFont(label.font()));
-  painter.setPen(resolveColour(label.foreColour(), palette, palette.color(QPalette::WindowText)));
-  painter.drawText(rect, static_cast<int>(horizontalOf(label)) | kLabelFlags,
-                   QString::fromStdString(label.caption()));
 }
 
 }  // namespace
@@ -90,7 +81,12 @@ ChartWidget::ChartWidget(ui::PictureBox& picture, std::vector<ui::Control*> chil
   repaintTimer_.setInterval(kFrameMs);
   connect(&repaintTimer_, &QTimer::timeout, this, [this] { repaintDirty(); });
   for (ui::Control* child : zOrder_) {
-    pixels_[child].painted = pixelsOf(*child);
+    drawn_[child].pixels = pixelsOf(*child);
+    if (child->kind() == ui::ControlKind::Label) {
+      const auto& label = static_cast<const ui::Label&>(*child);
+      drawn_[child].caption.setTextFormat(Qt::PlainText);
+      drawn_[child].caption.setText(QString::fromStdString(label.caption()));
+    }
     child->setObserver([this](ui::Control& c, ui::Property p) { childChanged(c, p); });
   }
 }
@@ -121,21 +117,22 @@ void ChartWidget::childChanged(ui::Control& child, ui::Property property) {
     const auto it = std::find(zOrder_.begin(), zOrder_.end(), &child);
     if (it != zOrder_.end()) std::rotate(it, it + 1, zOrder_.end());
   }
-  Pixels& pixels = pixels_[&child];
+  Drawn& drawn = drawn_[&child];
   const QRect now = pixelsOf(child);
   // A move of less than a pixel changes nothing on the screen.
-  if (property == ui::Property::Geometry && now == pixels.painted) return;
-  pixels.dirty |= pixels.painted | now;
-  pixels.painted = now;
+  if (property == ui::Property::Geometry && now == drawn.pixels) return;
+  if (property == ui::Property::Caption) {
+    drawn.caption.setText(QString::fromStdString(static_cast<const ui::Label&>(child).caption()));
+  }
+  dirty_ |= drawn.pixels | now;
+  drawn.pixels = now;
   if (!repaintTimer_.isActive()) repaintTimer_.start();
 }
 
 void ChartWidget::repaintDirty() {
-  for (auto& [child, pixels] : pixels_) {
-    if (pixels.dirty.isNull()) continue;
-    update(pixels.dirty);
-    pixels.dirty = {};
-  }
+  // One rectangle: Qt fills fast inside it, but slowly inside a region of many.
+  update(dirty_);
+  dirty_ = {};
   if (figures_ && QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
@@ -162,7 +159,7 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
                                   picture_.scaleWidth(), picture_.scaleHeight()));
   painter.translate(border, border);
   for (const ui::Control* child : zOrder_) {
-    if (event->region().intersects(pixels_.at(child).painted)) paintChild(painter, *child);
+    if (event->rect().intersects(drawn_.at(child).pixels)) paintChild(painter, *child);
   }
 }
 
@@ -175,11 +172,28 @@ void ChartWidget::paintChild(QPainter& painter, const ui::Control& child) const 
       paintLine(painter, static_cast<const ui::Line&>(child), face_);
       break;
     case ui::ControlKind::Label:
-      paintLabel(painter, static_cast<const ui::Label&>(child), face_);
+      paintLabel(painter, static_cast<const ui::Label&>(child));
       break;
     default:
       break;
   }
+}
+
+void ChartWidget::paintLabel(QPainter& painter, const ui::Label& label) const {
+  const QRect rect = twipsToRect(label.geometry());
+  if (label.opaque()) {
+    painter.fillRect(rect, resolveColour(label.backColour(), face_, face_.color(QPalette::Button)));
+  }
+  const QFont& font = toQFont(label.font());
+  const QStaticText& caption = drawn_.at(&label).caption;
+  painter.setFont(font);
+  painter.setPen(resolveColour(label.foreColour(), face_, face_.color(QPalette::WindowText)));
+  // Not clipped to the box: the tiny numbers are wider than it with most fallback fonts.
+  QPointF at = rect.topLeft();
+  if (label.alignment() == ui::TextAlignment::Center) {
+    at.rx() += (rect.width() - caption.size().width()) / 2;
+  }
+  painter.drawStaticText(at, caption);
 }
 
 }  // namespace gpsdo::qt

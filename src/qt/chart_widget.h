@@ -1,10 +1,12 @@
 #pragma once
 // The picture box of the satellite chart: a sunken 2-pixel bevel and the
 // shapes, lines and labels inside it, painted from the model as they stand.
-// A change repaints only the pixels of the element before and after it, and
-// the changes of one message are painted together, at most once a frame.
+// A change repaints only the rectangle around the old and new places of what
+// changed, and the changes of one message are painted together, at most once
+// a frame.
 
 #include <QPalette>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -37,20 +39,22 @@ class ChartWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  struct Pixels {
-    QRect painted;  // where the child stands on the screen, in widget pixels
-    QRect dirty;    // what waits for the next paint
+  struct Drawn {
+    QRect pixels;         // where the child stands on the screen, in widget pixels
+    QStaticText caption;  // a label's text, laid out once
   };
 
   void childChanged(ui::Control& child, ui::Property property);
   void repaintDirty();
   QRect pixelsOf(const ui::Control& child) const;
   void paintChild(QPainter& painter, const ui::Control& child) const;
+  void paintLabel(QPainter& painter, const ui::Label& label) const;
 
   ui::PictureBox& picture_;
   const QPalette face_;
   std::vector<ui::Control*> zOrder_;  // back to front
-  std::unordered_map<const ui::Control*, Pixels> pixels_;
+  std::unordered_map<const ui::Control*, Drawn> drawn_;
+  QRect dirty_;  // what waits for the next paint
   QTimer repaintTimer_;
   std::function<ChartFigures()> figures_;
 };

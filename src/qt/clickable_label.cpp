@@ -27,9 +27,23 @@ void ClickableLabel::keyPressEvent(QKeyEvent* event) {
   QLabel::keyPressEvent(event);
 }
 
+// Text is painted here rather than by QLabel, which lays out a rich-text
+// document for every label that can take focus, on every new caption.
 void ClickableLabel::paintEvent(QPaintEvent* event) {
-  QLabel::paintEvent(event);
-  if (!hasFocus()) return;
+  if (pixmap().isNull()) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    const int m = margin();
+    style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m),
+                          static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+                          palette(), isEnabled(), text(), foregroundRole());
+  } else {
+    QLabel::paintEvent(event);
+  }
+  if (hasFocus()) paintFocus();
+}
+
+void ClickableLabel::paintFocus() {
   QPainter painter(this);
   QStyleOptionFocusRect option;
   option.initFrom(this);

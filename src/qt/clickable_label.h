@@ -17,6 +17,9 @@ class ClickableLabel : public QLabel {
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void paintFocus();
 };
 
 }  // namespace gpsdo::qt
