@@ -1,6 +1,6 @@
 #include "cli/snapshot_text.h"
 
-#include <cstdio>
+#include <charconv>
 #include <iomanip>
 #include <sstream>
 
@@ -37,10 +37,12 @@ std::string joined(const std::vector<std::string>& names) {
   return text.empty() ? "none" : text;
 }
 
+// A decimal point under every locale: the C library's may give a comma.
 std::string fixed(double value, int decimals) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return error == std::errc() ? std::string(buffer, end) : std::string("-");
 }
 
 std::string positionText(const LiveReading& live) {

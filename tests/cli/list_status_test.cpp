@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/decimal_comma_locale.h"
 
 namespace gpsdo::cli::testing {
 namespace {
@@ -58,6 +59,14 @@ TEST_F(CliTest, StatusWaitsForTheFirstNavigationMessages) {
 
   EXPECT_EQ(run({"status"}), 0);
   EXPECT_NE(output.find("Status:         GPS signal OK\n"), std::string::npos) << output;
+}
+
+TEST_F(CliTest, StatusTextKeepsADecimalPointUnderADecimalCommaLocale) {
+  plugIn("dual:1.09:A");
+  const ::gpsdo::testing::DecimalCommaLocale commaLocale;
+  if (!commaLocale.active()) GTEST_SKIP() << ::gpsdo::testing::DecimalCommaLocale::kMissing;
+  ASSERT_EQ(run({"status"}), 0) << errors;
+  EXPECT_NE(output.find("51.477900, -0.001500"), std::string::npos) << output;
 }
 
 TEST_F(CliTest, StatusLeavesOutWhatTheFirmwareLacks) {
