@@ -1,18 +1,44 @@
-#if defined(_WIN32)
-
 #include <windows.h>
 // sddl.h needs windows.h before it.
 #include <fcntl.h>
 #include <io.h>
 #include <sddl.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/private_file.h"
 
 namespace gpsdo::platform {
 namespace {
 
-// Full access for the file's owner, nothing inherited, nobody else.
-constexpr const char* kOwnerOnly = "D:P(A;;FA;;;OW)";
+// The user this process runs as, as SDDL writes a SID; empty if unknown.
+std::string currentUserSid() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<std::uint8_t> buffer(size);
+  std::string sid;
+  LPSTR text = nullptr;
+  if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+      ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+    sid = text;
+    LocalFree(text);
+  }
+  CloseHandle(token);
+  return sid;
+}
+
+// Full access for this user, nothing inherited, nobody else. The user rather
+// than the owner: an elevated process's files belong to the Administrators
+// group, and wine knows no owner-rights entry, which leaves a file that
+// cannot even be deleted.
+std::string ownerOnlyDescriptor() {
+  const std::string sid = currentUserSid();
+  return "D:P(A;;FA;;;" + (sid.empty() ? std::string("OW") : sid) + ")";
+}
 
 std::string systemErrorText(DWORD code) {
   char text[256] = {};
@@ -28,8 +54,8 @@ std::string systemErrorText(DWORD code) {
 std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateFileMode mode) {
   const bool append = mode == PrivateFileMode::Append;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ConvertStringSecurityDescriptorToSecurityDescriptorA(kOwnerOnly, SDDL_REVISION_1, &descriptor,
-                                                       nullptr);
+  ConvertStringSecurityDescriptorToSecurityDescriptorA(ownerOnlyDescriptor().c_str(),
+                                                       SDDL_REVISION_1, &descriptor, nullptr);
   SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
   // The reparse point itself is opened, not what it points to: a link is then
   // seen on the open handle and refused.
@@ -61,5 +87,3 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
 }
 
 }  // namespace gpsdo::platform
-
-#endif
