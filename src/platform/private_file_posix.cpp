@@ -1,5 +1,3 @@
-#if !defined(_WIN32)
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,5 +27,3 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
 }
 
 }  // namespace gpsdo::platform
-
-#endif
