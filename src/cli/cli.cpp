@@ -134,10 +134,15 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   std::unique_ptr<platform::HidTrace> trace;
   if (parser.isSet(kHidTrace)) {
     trace = std::make_unique<platform::HidTrace>(*device, parser.value(kHidTrace).toStdString());
+    const std::string path = parser.value(kHidTrace).toStdString();
     if (!trace->tracing()) {
       return runtime.fail(ExitCode::Failure,
-                          "cannot write the HID trace " + parser.value(kHidTrace).toStdString());
+                          "cannot write the HID trace " + path + ": " + trace->openError());
     }
+    trace->onWriteFailure = [&runtime, path](const std::string& reason) {
+      runtime.fail(ExitCode::Failure,
+                   "cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
+    };
   }
   platform::HidBackend& hid = trace ? *trace : *device;
   positional.removeFirst();
@@ -149,7 +154,11 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                                                   build::kSingleOutputProductId},
                          std::nullopt};
   if (parser.isSet(kSerial)) context.serialNumber = parser.value(kSerial).toStdString();
-  return command.run(context);
+  const int status = command.run(context);
+  if (trace && trace->writeFailed() && status == toInt(ExitCode::Success)) {
+    return toInt(ExitCode::Failure);
+  }
+  return status;
 }
 
 }  // namespace

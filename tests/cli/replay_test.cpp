@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -45,6 +46,16 @@ TEST_F(CliReplayTest, ReplayRefusesSimulationAndAMissingTrace) {
   EXPECT_EQ(run({"status", "--replay", trace}), code(ExitCode::Usage));
   EXPECT_EQ(run({"status", "--replay", trace + ".missing"}, false), code(ExitCode::Failure));
   EXPECT_THAT(errors, HasSubstr("cannot read the trace"));
+}
+
+TEST_F(CliReplayTest, ATraceThatCannotBeWrittenFailsTheCommandAndSaysSoOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  plugIn("dual:1.09:A");
+  EXPECT_EQ(run({"status", "--no-wait", "--hid-trace", "/dev/full"}), code(ExitCode::Failure));
+  // The system's reason is in the user's language: only its place is checked.
+  EXPECT_THAT(errors, StartsWith("gpsdo-cli: cannot write the HID trace /dev/full: "));
+  EXPECT_THAT(errors, ::testing::EndsWith("; tracing stopped\n"));
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
 }
 
 }  // namespace

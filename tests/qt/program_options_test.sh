@@ -13,7 +13,7 @@ failures=0
 expect() {
   local status=$1 text=$2
   shift 2
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" >/dev/null 2>"$work/err"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$program" "$@" >/dev/null 2>"$work/err"
   local got=$?
   local lines
   lines=$(grep -cF -- "$text" "$work/err")
