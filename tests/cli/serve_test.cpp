@@ -7,6 +7,7 @@
 #include "cli/device_fleet.h"
 #include "cli/metrics_page.h"
 #include "cli/metrics_server.h"
+#include "device/supported_models.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/under_wine.h"
 
@@ -24,7 +25,7 @@ class ServeTest : public CliTest {
   std::ostringstream out, err;
   const Runtime runtime{
       out, err, {}, [this] { return now; }, [this](int ms) { sleep(ms); }, [] { return false; }};
-  const device::SupportedDevices supported{0x1209, 0x7D50, 0x7D51};
+  const device::SupportedDevices supported = device::buildSupportedDevices();
 };
 
 bool contains(const std::string& page, const std::string& line) {

@@ -19,7 +19,7 @@ namespace {
 // Lines as HidTrace writes them, after a header, a blank line, and one line
 // ending in CR LF.
 const std::vector<std::string> kCalls = {
-    R"(enumerate -> 2 "/dev/hid\"raw0" vendor 0x1209 product 0x7D50 version 0x0108)"
+    R"(enumerate -> 2 "/dev/hid\"raw0" vendor 0x1234 product 0x5678 version 0x0108)"
     R"( serial "S\"\\\u00E91" "/dev/hidraw1" vendor 0x046D product 0xC52B version 0x1211)"
     R"( serial none)",
     R"(open "/dev/hid\"raw0" Overlapped -> 7)",
@@ -52,7 +52,7 @@ void callAll(HidBackend& hid) {
   const std::vector<HidDeviceInfo> records = hid.enumerate();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].path, "/dev/hid\"raw0");
-  EXPECT_EQ(records[0].vendorId, 0x1209);
+  EXPECT_EQ(records[0].vendorId, 0x1234);
   EXPECT_EQ(records[0].releaseNumber, 0x0108);
   ASSERT_TRUE(records[0].serialNumberKnown);
   EXPECT_EQ(records[0].serialNumber[6], 0xE9);
