@@ -14,6 +14,7 @@
 
 #include "headless_window.h"
 #include "platform/hid_replay.h"
+#include "recorded_devices.h"
 #include "window_state.h"
 
 namespace gpsdo::golden {
@@ -46,7 +47,7 @@ void replayInWindow(platform::HidReplay& replay, HeadlessWindow& window) {
 
 std::string stateAfter(platform::HidReplay& replay) {
   platform::NullPauser noPause;
-  HeadlessWindow window(replay, noPause);
+  HeadlessWindow window(replay, noPause, kRecordedDevices);
   replayInWindow(replay, window);
   std::string state = describeWindow(window.frm.window());
   for (const std::string& message : window.messages.shown) state += "message " + message + '\n';

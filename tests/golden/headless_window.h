@@ -27,7 +27,8 @@ class HeadlessWindow {
   platform::NullUrlOpener urls_;
 
  public:
-  HeadlessWindow(platform::HidBackend& hid, platform::Pauser& pauser)
+  HeadlessWindow(platform::HidBackend& hid, platform::Pauser& pauser,
+                 const device::SupportedDevices& devices)
       : frm(app::Services{hid,
                           pump_,
                           pauser,
@@ -35,7 +36,7 @@ class HeadlessWindow {
                           clock_,
                           urls_,
                           ui::NumberLocale{'.'},
-                          device::buildSupportedDevices(),
+                          devices,
                           build::kMakerSite,
                           build::kMapService,
                           [] { return std::string("Replay OS"); },

@@ -20,6 +20,7 @@
 #include "platform/hid_trace.h"
 #include "platform/hidapi_backend.h"
 #include "platform/sleep_pauser.h"
+#include "recorded_devices.h"
 #include "sim/simulated_backend.h"
 #include "sim/simulation_options.h"
 
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) {
     return fail("usage: golden-trace-recorder --ticks=N [--simulate=DEVICES] [--unplug=TICK] FILE");
   }
+  if (!golden::builtForRecordedDevices()) {
+    return fail("built for other USB IDs than the golden traces' (see recorded_devices.h)");
+  }
   std::vector<sim::SimulatedDeviceSpec> specs;
   std::string error;
   if (options.simulate && !sim::parseSimulateOption(options.devices, specs, error)) {
@@ -92,7 +96,8 @@ int main(int argc, char** argv) {
   platform::NullPauser noPause;
   platform::SleepPauser sleep;
   golden::HeadlessWindow window(trace,
-                                options.simulate ? static_cast<platform::Pauser&>(noPause) : sleep);
+                                options.simulate ? static_cast<platform::Pauser&>(noPause) : sleep,
+                                golden::kRecordedDevices);
   window.frm.load();
   for (int tick = 0; tick < options.ticks; ++tick) {
     if (options.simulate) {

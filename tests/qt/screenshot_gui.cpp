@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "tests/golden/recorded_devices.h"
 #include "tests/support/window_picture.h"
 
 namespace {
@@ -75,6 +76,9 @@ TEST_F(ScreenshotGui, TheSimulatedRunSavesTheWindowWithItsChart) {
 
 // A recorded trace drives the window as the device did.
 TEST_F(ScreenshotGui, AReplayedTraceShowsTheWindowWithItsChart) {
+  if (!gpsdo::golden::builtForRecordedDevices()) {
+    GTEST_SKIP() << "built for other USB IDs than the golden traces were recorded with";
+  }
   expectWindowWithChart(screenshotOf(
       {QStringLiteral("--replay"), QStringLiteral(GPSDO_GOLDEN_DIR "/sim-dual.trace")}));
 }
