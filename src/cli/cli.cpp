@@ -39,6 +39,11 @@ void addCommonOptions(QCommandLineParser& parser) {
   });
 }
 
+// --help-all too: Qt lists it, and a command must never run in its place.
+bool wantsHelp(const QCommandLineParser& parser) {
+  return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+}
+
 // The first argument that is neither an option nor an option's value.
 int commandIndex(const QStringList& arguments) {
   for (int i = 1; i < arguments.size(); ++i) {
@@ -90,7 +95,7 @@ int generalHelp(const QStringList& arguments, const Runtime& runtime) {
     runtime.out << "gpsdo-cli " << build::kVersion << '\n' << std::flush;
     return toInt(ExitCode::Success);
   }
-  if (parser.isSet(QStringLiteral("help"))) {
+  if (wantsHelp(parser)) {
     runtime.out << parser.helpText().toStdString() << std::flush;
     return toInt(ExitCode::Success);
   }
@@ -186,7 +191,7 @@ int runCli(const QStringList& rawArguments, const Runtime& runtime) {
     return runtime.fail(ExitCode::Usage, parser.errorText().toStdString() + " (see gpsdo-cli " +
                                              command->name + " --help)");
   }
-  if (parser.isSet(QStringLiteral("help"))) {
+  if (wantsHelp(parser)) {
     runtime.out << parser.helpText().toStdString() << std::flush;
     return toInt(ExitCode::Success);
   }

@@ -52,7 +52,6 @@ void describeSet(QCommandLineParser& parser) {
       "  gnss=LIST             satellite systems: gps,sbas,galileo,beidou,glonass or none;\n"
       "                        at most two of {gps,sbas,galileo}, {beidou}, {glonass} (1.07)\n"
       "  dynmodel=MODEL        stationary, portable or airborne (firmware 1.07 or later)"));
-  parser.addPositionalArgument(QStringLiteral("KEY=VALUE"), QStringLiteral("Settings to set."));
   addJsonOption(parser);
 }
 

@@ -77,8 +77,6 @@ void describeSettings(QCommandLineParser& parser) {
       "load FILE sets them on a device of the same model, checking the whole file against the "
       "device's model and firmware before anything is sent, then reads back as set does. "
       "FILE - is the standard output or input."));
-  parser.addPositionalArgument(QStringLiteral("save|load"), QStringLiteral("What to do."));
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The settings file."));
   addJsonOption(parser);
 }
 

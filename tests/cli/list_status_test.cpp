@@ -197,5 +197,22 @@ TEST_F(CliTest, HelpForEachCommand) {
   EXPECT_NE(output.find("--no-wait"), std::string::npos);
 }
 
+TEST_F(CliTest, HelpUsageNamesEachArgumentOnce) {
+  EXPECT_EQ(run({"set", "--help"}), 0);
+  EXPECT_NE(output.find(" set KEY=VALUE...\n"), std::string::npos) << output;
+  EXPECT_EQ(run({"settings", "--help"}), 0);
+  EXPECT_NE(output.find(" settings save|load FILE\n"), std::string::npos) << output;
+}
+
+// Qt lists --help-all beside --help; it must not run the command instead.
+TEST_F(CliTest, HelpAllShowsHelpAndSendsNothing) {
+  plugIn("dual:1.09:A");
+  EXPECT_EQ(run({"set", "out1=1000", "--help-all"}), 0) << errors;
+  EXPECT_NE(output.find("Usage:"), std::string::npos);
+  EXPECT_EQ(backend.device("A")->settings.out1Integer, 10000000);
+  EXPECT_EQ(run({"--help-all"}), 0) << errors;
+  EXPECT_NE(output.find("Exit codes:"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace gpsdo::cli::testing
