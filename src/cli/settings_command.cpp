@@ -17,13 +17,19 @@ std::string modelText(const std::string& model) {
   return model + "-output model";
 }
 
-bool readAll(const QString& name, QByteArray& content) {
+// Empty when read; otherwise why not.
+std::string readAll(const QString& name, QByteArray& content) {
   QFile file(name);
   const bool opened = name == kStandardStream ? file.open(stdin, QIODevice::ReadOnly)
                                               : file.open(QIODevice::ReadOnly);
-  if (!opened) return false;
-  content = file.read(kLargestFile + 1);
-  return file.error() == QFileDevice::NoError && content.size() <= kLargestFile;
+  if (opened) content = file.read(kLargestFile + 1);
+  if (!opened || file.error() != QFileDevice::NoError) {
+    return "cannot read " + name.toStdString() + ": " + file.errorString().toStdString();
+  }
+  if (content.size() > kLargestFile) {
+    return name.toStdString() + ": larger than 1 MiB, not a settings file";
+  }
+  return {};
 }
 
 bool writeAll(const QString& name, const QByteArray& content, std::ostream& out) {
@@ -49,9 +55,8 @@ int save(CommandContext& context, const QString& name) {
 
 int load(CommandContext& context, const QString& name) {
   QByteArray content;
-  if (!readAll(name, content)) {
-    return context.fail(ExitCode::Failure, "cannot read " + name.toStdString());
-  }
+  const std::string unread = readAll(name, content);
+  if (!unread.empty()) return context.fail(ExitCode::Failure, unread);
   SettingsFile file;
   SettingsRequest request;
   std::optional<Refusal> refusal = readSettingsFile(content, file);

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace gpsdo::cli {
 namespace {
@@ -97,10 +98,15 @@ std::optional<Refusal> readSettingsFile(const QByteArray& content, SettingsFile&
   file.model = model.toStdString();
   file.items.clear();
   const QJsonObject settings = root.value("settings").toObject();
+  const std::vector<std::string>& keys = settingKeys();
   for (auto it = settings.begin(); it != settings.end(); ++it) {
+    const std::string key = it.key().toStdString();
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+      return bad("unknown setting " + key);
+    }
     const auto value = itemValue(it.value());
-    if (!value) return bad(it.key().toStdString() + " has a value of the wrong kind");
-    file.items.push_back(it.key().toStdString() + "=" + *value);
+    if (!value) return bad(key + " has a value of the wrong kind");
+    file.items.push_back(key + "=" + *value);
   }
   return std::nullopt;
 }

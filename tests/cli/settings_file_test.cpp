@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                  ExitCode::NotSupported, "nmea: needs firmware 1.08"},
         FileCase{"UnknownField", "dual", GPSDO_FILE("dual", "{\"fll\": true, \"volume\": \"11\"}"),
                  ExitCode::Usage, "unknown setting volume"},
+        FileCase{"UnknownFieldOfAnyKind", "dual", GPSDO_FILE("dual", "{\"volume\": 11}"),
+                 ExitCode::Usage, "settings file: unknown setting volume"},
         FileCase{"WrongKind", "dual", GPSDO_FILE("dual", "{\"fll\": 1}"), ExitCode::Usage,
                  "fll has a value of the wrong kind"},
         FileCase{"OutOfRange", "dual", GPSDO_FILE("dual", "{\"fll\": true, \"out1\": \"0.5\"}"),
@@ -105,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsFileTest, MissingFileIsAFailure) {
   plugIn("dual");
   EXPECT_EQ(run({"settings", "load", path("none.json")}), code(ExitCode::Failure));
+  EXPECT_NE(errors.find("cannot read " + path("none.json") + ": "), std::string::npos) << errors;
+  write("huge.json", std::string((1 << 20) + 1, ' '));
+  EXPECT_EQ(run({"settings", "load", path("huge.json")}), code(ExitCode::Failure));
+  EXPECT_NE(errors.find("huge.json: larger than 1 MiB"), std::string::npos) << errors;
   EXPECT_EQ(run({"settings", "copy", path("none.json")}), code(ExitCode::Usage));
 }
 
