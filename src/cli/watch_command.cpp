@@ -97,7 +97,7 @@ int runWatch(CommandContext& context) {
   if (context.isSet("count")) {
     count = context.value("count").toInt(&ok);
     if (!ok || count < 1)
-      return context.fail(ExitCode::Usage, "--count: expected a number above 0");
+      return context.fail(ExitCode::Usage, "--count: expected a whole number from 1 to 2147483647");
   }
   int exitCode = 0;
   auto session = openSession(context, exitCode);
