@@ -38,6 +38,7 @@ expected=(
   usr/share/man/man1/gpsdo-config.1.gz
   usr/share/doc/gpsdo-config/copyright
   usr/share/doc/gpsdo-config/changelog.Debian.gz
+  usr/share/doc/gpsdo-config/cli.md
 )
 for size in 16 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/gpsdo-config.png")
