@@ -15,8 +15,10 @@ const std::vector<Command>& commands() {
        describeSettings, runSettings},
       {"watch", "", "the live state, one line per interval, across unplugging", describeWatch,
        runWatch},
-      {"serve", "--metrics [ADDRESS:]PORT", "a Prometheus metrics endpoint for every device",
-       describeServe, runServe},
+      {"serve", "--metrics|--ubx [ADDRESS:]PORT",
+       "a Prometheus metrics endpoint for every device, or a receiver's UBX stream", describeServe,
+       runServe},
+      {"record", "FILE", "append a device's UBX stream to a file", describeRecord, runRecord},
   };
   return table;
 }

@@ -39,6 +39,8 @@ int runWatch(CommandContext& context);
 
 void describeServe(QCommandLineParser& parser);
 int runServe(CommandContext& context);
+void describeRecord(QCommandLineParser& parser);
+int runRecord(CommandContext& context);
 
 struct SettingsRequest;
 // Checks the request against the device, sets it through the window, reads

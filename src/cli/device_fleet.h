@@ -19,6 +19,9 @@ class DeviceFleet {
   DeviceFleet(const Runtime& runtime, platform::HidBackend& hid, device::SupportedDevices devices,
               std::optional<std::string> onlySerial);
 
+  // Sessions made from now on show their receiver's stream to observer.
+  void shareReceiverBytes(device::ReceiverByteObserver* observer) { receiverBytes_ = observer; }
+
   // Discovery when due, then the sessions' ticks that are due.
   void step();
 
@@ -35,6 +38,7 @@ class DeviceFleet {
   std::optional<std::string> onlySerial_;
   std::vector<std::unique_ptr<DeviceSession>> sessions_;
   std::optional<std::int64_t> lastDiscovery_;
+  device::ReceiverByteObserver* receiverBytes_ = nullptr;
 };
 
 }  // namespace gpsdo::cli

@@ -12,7 +12,8 @@ constexpr double kTwipsPerPixel = 15;
 constexpr std::int64_t kLongestSleepMs = 100;
 
 app::Services servicesOf(HeadlessServices& s, platform::HidBackend& hid,
-                         const device::SupportedDevices& devices) {
+                         const device::SupportedDevices& devices,
+                         device::ReceiverByteObserver* receiverBytes) {
   return app::Services{
       hid,
       s.pump,
@@ -26,19 +27,21 @@ app::Services servicesOf(HeadlessServices& s, platform::HidBackend& hid,
       build::kMapService,
       [] { return diag::getActualWindowsVersion(); },
       {},
-      kTwipsPerPixel};
+      kTwipsPerPixel,
+      receiverBytes};
 }
 
 }  // namespace
 
 DeviceSession::DeviceSession(const Runtime& runtime, platform::HidBackend& hid,
                              const device::SupportedDevices& devices,
-                             const std::string& serialNumber)
+                             const std::string& serialNumber,
+                             device::ReceiverByteObserver* receiverBytes)
     : serialNumber_(serialNumber),
       hid_(hid),
       devices_(devices),
       services_(runtime),
-      frm_(servicesOf(services_, hid, devices)),
+      frm_(servicesOf(services_, hid, devices, receiverBytes)),
       lastTick_(runtime.nowMs()) {
   frm_.pinSerialNumber(serialNumber);
   frm_.load();

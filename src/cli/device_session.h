@@ -18,8 +18,10 @@ namespace gpsdo::cli {
 class DeviceSession {
  public:
   // Loads the window on the device with this serial number (opened when attached).
+  // receiverBytes, when given, sees the receiver's stream (for sharing it).
   DeviceSession(const Runtime& runtime, platform::HidBackend& hid,
-                const device::SupportedDevices& devices, const std::string& serialNumber);
+                const device::SupportedDevices& devices, const std::string& serialNumber,
+                device::ReceiverByteObserver* receiverBytes = nullptr);
   // Closes the device but leaves its navigation messages subscribed: unlike
   // the window's unload, since a window or a serve on the same device would
   // lose its stream when a short command ends.

@@ -1,18 +1,14 @@
-#include <QEventLoop>
-#include <QTimer>
 #include <memory>
 
 #include "cli/commands.h"
 #include "cli/device_fleet.h"
+#include "cli/fleet_sharing.h"
 #include "cli/listen_address.h"
 #include "cli/metrics_page.h"
 #include "cli/metrics_server.h"
 
 namespace gpsdo::cli {
 namespace {
-
-constexpr int kStepMs = 5;
-constexpr int kStopCheckMs = 100;
 
 std::string addressText(const ListenAddress& where, quint16 port) {
   const QString host = where.address.protocol() == QAbstractSocket::IPv6Protocol
@@ -27,24 +23,48 @@ void describeServe(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Serves every attached device (or the one of --serial) until interrupted, following "
       "devices that come and go. --metrics answers GET /metrics in the Prometheus text format, "
-      "one series per device labelled by serial number. ADDRESS defaults to 127.0.0.1 (loopback "
+      "one series per device labelled by serial number. --ubx serves the receiver's UBX stream "
+      "of one device (--serial, or the only one attached) to TCP clients such as gpsd "
+      "(tcp://127.0.0.1:PORT). ADDRESS defaults to 127.0.0.1 (loopback "
       "only); PORT 0 takes a free port. The address served is printed on the first line."));
   parser.addOption({QStringLiteral("metrics"),
                     QStringLiteral("Serve the metrics page on [ADDRESS:]PORT."),
                     QStringLiteral("[ADDRESS:]PORT")});
+  parser.addOption({QStringLiteral("ubx"),
+                    QStringLiteral("Serve the receiver's UBX stream on [ADDRESS:]PORT."),
+                    QStringLiteral("[ADDRESS:]PORT")});
+  parser.addOption({QStringLiteral("ubx-writable"),
+                    QStringLiteral("Pass whole UBX frames from --ubx clients on to the receiver, "
+                                   "one per feature report.")});
 }
 
 int runServe(CommandContext& context) {
-  if (!context.isSet("metrics")) {
-    return context.fail(ExitCode::Usage, "serve needs --metrics [ADDRESS:]PORT");
+  const bool ubx = context.isSet("ubx");
+  if (!context.isSet("metrics") && !ubx) {
+    return context.fail(ExitCode::Usage,
+                        "serve needs --metrics [ADDRESS:]PORT or --ubx [ADDRESS:]PORT");
   }
+  if (context.isSet("ubx-writable") && !ubx) {
+    return context.fail(ExitCode::Usage, "--ubx-writable needs --ubx");
+  }
+  // One receiver's stream per server: --ubx follows a single device.
+  std::optional<std::string> only = context.serialNumber;
+  int exitCode = 0;
+  if (ubx && !(only = chooseDevice(context, exitCode))) return exitCode;
+  DeviceFleet fleet(context.runtime, context.hid, context.devices, only);
+  FleetSharing sharing(context);
+  share::SharingOptions options;
+  options.server = context.value("ubx").toStdString();
+  options.writable = context.isSet("ubx-writable");
+  if (ubx && !sharing.start(options, fleet, exitCode)) return exitCode;
+  if (!context.isSet("metrics")) return runUntilStopped(context, fleet);
+
   const auto metricsAddress = parseListenAddress(context.value("metrics"));
   if (!metricsAddress) {
     return context.fail(ExitCode::Usage,
                         "--metrics: expected [ADDRESS:]PORT, such as 9100 or "
                         "0.0.0.0:9100");
   }
-  DeviceFleet fleet(context.runtime, context.hid, context.devices, context.serialNumber);
   MetricsServer metrics([&fleet] { return metricsPage(fleet.snapshots()); });
   std::string error;
   if (!metrics.listen(*metricsAddress, error)) {
@@ -56,18 +76,7 @@ int runServe(CommandContext& context) {
                       << "/metrics\n"
                       << std::flush;
 
-  QEventLoop loop;
-  QTimer step;
-  QObject::connect(&step, &QTimer::timeout, [&fleet] { fleet.step(); });
-  step.start(kStepMs);
-  QTimer stop;
-  QObject::connect(&stop, &QTimer::timeout, [&] {
-    if (context.runtime.stopRequested()) loop.quit();
-  });
-  stop.start(kStopCheckMs);
-  fleet.step();
-  loop.exec();
-  return toInt(ExitCode::Success);
+  return runUntilStopped(context, fleet);
 }
 
 }  // namespace gpsdo::cli

@@ -4,9 +4,11 @@
 # ubxtool polls the receiver through it (writable mode), and the recorded
 # file replays in gpsfake to the same fix. Everything runs on loopback, on
 # free ports, and is stopped at the end.
-# Usage: ubx_sharing_test.sh GPSDO_CONFIG
+# The command line's serve --ubx gets the same gpsd check.
+# Usage: ubx_sharing_test.sh GPSDO_CONFIG GPSDO_CLI
 set -euo pipefail
 program=$1
+cli=$2
 here=$(cd "$(dirname "$0")" && pwd)
 check="python3 $here/ubx_sharing_check.py"
 
@@ -44,16 +46,25 @@ done
 [ -n "$port" ] || { cat "$work/window.err" >&2; echo "the window did not start serving" >&2; exit 1; }
 echo "window serving on port $port"
 
-gpsd_port=$(free_port)
-gpsd -N -n -F "$work/gpsd.sock" -S "$gpsd_port" "tcp://127.0.0.1:$port" 2>"$work/gpsd.err" &
-pids+=($!)
-
-echo "gpspipe: waiting for a 3D fix and the sky"
-$check tpv-sky < <(timeout 30 gpspipe -w "127.0.0.1:$gpsd_port") >"$work/tpv.json" || {
-  cat "$work/gpsd.err" >&2
-  exit 1
+# gpsd on the server at port $1, its own control socket named $2; its port in gpsd_port.
+start_gpsd() {
+  gpsd_port=$(free_port)
+  gpsd -N -n -F "$work/$2.sock" -S "$gpsd_port" "tcp://127.0.0.1:$1" >/dev/null 2>"$work/$2.err" &
+  pids+=($!)
 }
-echo "live TPV: $(cat "$work/tpv.json")"
+
+# gpspipe on gpsd at port $1 until a 3D fix and the sky; the TPV goes to $2.
+expect_fix() {
+  echo "gpspipe: waiting for a 3D fix and the sky"
+  $check tpv-sky < <(timeout 30 gpspipe -w "127.0.0.1:$1") >"$2" || {
+    cat "$work"/*.err >&2
+    exit 1
+  }
+  echo "live TPV: $(cat "$2")"
+}
+
+start_gpsd "$port" gpsd
+expect_fix "$gpsd_port" "$work/tpv.json"
 
 echo "ubxtool: MON-VER through gpsd and the writable server"
 timeout 30 ubxtool -p MON-VER -w 3 "127.0.0.1:$gpsd_port" >"$work/ubxtool.out" 2>&1 || true
@@ -73,4 +84,15 @@ $check has-tpv "$work/tpv.json" < <(timeout 60 gpsfake -1 -q -p -P "$replay_port
   cat "$work/gpsfake.err" >&2
   exit 1
 }
+echo "gpsdo-cli serve --ubx: the same for gpsd"
+"$cli" --simulate serve --ubx 127.0.0.1:0 >"$work/cli.out" 2>"$work/cli.err" &
+pids+=($!)
+for _ in $(seq 100); do
+  cli_port=$(sed -n 's/.*UBX stream on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/cli.out")
+  [ -n "$cli_port" ] && break
+  sleep 0.1
+done
+[ -n "$cli_port" ] || { cat "$work/cli.err" >&2; echo "gpsdo-cli did not start serving" >&2; exit 1; }
+start_gpsd "$cli_port" cli-gpsd
+expect_fix "$gpsd_port" "$work/cli-tpv.json"
 echo "ubx sharing: gpsd, ubxtool and gpsfake all agree"

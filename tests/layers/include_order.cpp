@@ -25,7 +25,7 @@ constexpr Layer kLayers[] = {
     {"app", "diag"},
     {"share", "app"},
     {"qt", "app"},
-    {"cli", "app sim"},
+    {"cli", "app sim share"},
     // Beside the core, on the platform alone: it keeps its own protocol.
     {"sim", "platform build_config.h"},
     {"sim/uhid", "sim"},

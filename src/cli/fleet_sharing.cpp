@@ -1,0 +1,64 @@
+#include "cli/fleet_sharing.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "platform/trace_notes.h"
+
+namespace gpsdo::cli {
+namespace {
+
+constexpr int kStepMs = 5;
+constexpr int kStopCheckMs = 100;
+
+}  // namespace
+
+// With --hid-trace the backend is the trace, which also takes the notes.
+FleetSharing::FleetSharing(const CommandContext& context)
+    : context_(context),
+      pauser_(context.runtime),
+      sharing_(dynamic_cast<platform::TraceNotes*>(&context.hid)) {}
+
+bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& fleet, int& exitCode) {
+  std::string error;
+  const auto say = [this](const std::string& line) {
+    context_.runtime.out << line << '\n' << std::flush;
+  };
+  const auto stopped = [this](const std::string& reason) {
+    context_.runtime.err << "gpsdo-cli: " << reason << '\n' << std::flush;
+    recordingStopped_ = true;
+  };
+  if (!sharing_.start(options, say, error, stopped)) {
+    exitCode = context_.fail(ExitCode::Failure, error);
+    return false;
+  }
+  fleet.shareReceiverBytes(sharing_.observer());
+  sharing_.acceptFrames(
+      [&fleet](std::uint8_t messageClass, std::uint8_t messageId,
+               std::span<const std::uint8_t> payload) {
+        if (fleet.sessions().empty()) return gnss::UbxPassResult::NotReady;
+        return fleet.sessions().front()->frm().passUbx(messageClass, messageId, payload);
+      },
+      pauser_);
+  return true;
+}
+
+int runUntilStopped(const CommandContext& context, DeviceFleet& fleet,
+                    const std::function<bool()>& failed) {
+  QEventLoop loop;
+  QTimer step;
+  QObject::connect(&step, &QTimer::timeout, [&] {
+    fleet.step();
+    if (failed && failed()) loop.exit(toInt(ExitCode::Failure));
+  });
+  step.start(kStepMs);
+  QTimer stop;
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    if (context.runtime.stopRequested()) loop.quit();
+  });
+  stop.start(kStopCheckMs);
+  fleet.step();
+  return loop.exec();
+}
+
+}  // namespace gpsdo::cli

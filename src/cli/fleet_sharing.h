@@ -1,0 +1,38 @@
+#pragma once
+// The receiver's stream of the one device a fleet follows, shared as serve
+// --ubx and record ask: to TCP clients and/or a file, through the window's own
+// sharing module. Frames from writable clients go to that device's session.
+
+#include <functional>
+#include <string>
+
+#include "cli/command_context.h"
+#include "cli/device_fleet.h"
+#include "cli/headless_services.h"
+#include "share/receiver_sharing.h"
+
+namespace gpsdo::cli {
+
+class FleetSharing {
+ public:
+  explicit FleetSharing(const CommandContext& context);
+
+  // Opens the file, listens and prints where; false after printing the error,
+  // with the exit code in exitCode.
+  bool start(const share::SharingOptions& options, DeviceFleet& fleet, int& exitCode);
+  // A write to the file failed: the recording ended.
+  bool recordingStopped() const { return recordingStopped_; }
+
+ private:
+  const CommandContext& context_;
+  RuntimePauser pauser_;
+  share::ReceiverSharing sharing_;
+  bool recordingStopped_ = false;
+};
+
+// Steps the fleet on the event loop (which also serves the sockets) until a
+// stop request, or until failed() says so (then the exit code is Failure).
+int runUntilStopped(const CommandContext& context, DeviceFleet& fleet,
+                    const std::function<bool()>& failed = {});
+
+}  // namespace gpsdo::cli
