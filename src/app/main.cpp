@@ -188,7 +188,8 @@ void useParentConsole() {
 // answered before the window system is opened. Its own options are left to it.
 // Help and version are printed here rather than by the parser, which on
 // Windows shows them in a message box unless it finds a console window.
-void answerWithoutDisplay(int argc, char** argv) {
+// Returns the devices --simulate asks for.
+std::vector<sim::SimulatedDeviceSpec> answerWithoutDisplay(int argc, char** argv) {
   const QCoreApplication core(argc, argv);
   setIdentity();
   QCommandLineParser parser;
@@ -214,17 +215,28 @@ void answerWithoutDisplay(int argc, char** argv) {
                 qPrintable(QCoreApplication::applicationVersion()));
     std::exit(EXIT_SUCCESS);
   }
-  if (qt::commandLineOf(parser).printUdevRules) {
+  const qt::CommandLine line = qt::commandLineOf(parser);
+  if (line.printUdevRules) {
     std::fputs(device::udevRules().c_str(), stdout);
     std::exit(EXIT_SUCCESS);
   }
+  std::vector<sim::SimulatedDeviceSpec> devices;
+  std::string error;
+  if (line.simulate &&
+      !sim::parseSimulateOption(line.simulateDevices.toStdString(), devices, error)) {
+    usageError(error);
+  }
+  if (line.simulate && !line.replay.isEmpty()) {
+    usageError("--replay and --simulate exclude each other (see --help)");
+  }
+  return devices;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   useParentConsole();
-  answerWithoutDisplay(argc, argv);
+  const std::vector<sim::SimulatedDeviceSpec> devices = answerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
   setIdentity();
   // Lets the desktop find the installed entry, and with it the icon, for the window.
@@ -233,15 +245,5 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   describe(parser);
   parser.process(qt::withOptionalValues(QApplication::arguments()));
-  const qt::CommandLine options = qt::commandLineOf(parser);
-  std::vector<sim::SimulatedDeviceSpec> devices;
-  std::string error;
-  if (options.simulate &&
-      !sim::parseSimulateOption(options.simulateDevices.toStdString(), devices, error)) {
-    return fail(error);
-  }
-  if (options.simulate && !options.replay.isEmpty()) {
-    return fail("--replay and --simulate exclude each other (see --help)");
-  }
-  return run(options, devices);
+  return run(qt::commandLineOf(parser), devices);
 }
