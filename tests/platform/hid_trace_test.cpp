@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hid_replay.h"
+
 namespace gpsdo::platform {
 namespace {
 
@@ -112,6 +114,30 @@ TEST_F(HidTraceTest, WritesEveryCallWithArgumentsResultAndBytes) {
                   "getString 7 Manufacturer [4] -> ok 53 00 00 00",
                   "getReportLengths 7 -> ok input 64 feature 65", "setFeature 7 [3] 00 06 FF -> ok",
                   "getFeature 7 [3] -> ok 00 AB 00", "readInput 7 [8] -> ok 2: 00 05", "close 7"));
+}
+
+TEST_F(HidTraceTest, NotesAreCommentLinesThatAReplaySkips) {
+  {
+    HidTrace trace(inner_, path_);
+    trace.close(3);
+    trace.note("ubx-server 127.0.0.1:5000 connected");
+  }
+  std::ifstream in(path_);
+  std::string call, note;
+  std::getline(in, call);
+  std::getline(in, note);
+  EXPECT_TRUE(std::regex_match(
+      note,
+      std::regex(
+          R"(# \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z ubx-server 127\.0\.0\.1:5000 connected)")))
+      << note;
+  std::ifstream again(path_);
+  HidReplay replay;
+  std::string error;
+  ASSERT_TRUE(replay.load(again, error)) << error;
+  EXPECT_EQ(replay.nextCall(), "close");
+  replay.close(3);
+  EXPECT_EQ(replay.nextCall(), "");
 }
 
 TEST_F(HidTraceTest, FailuresCarryNoValues) {
