@@ -1,10 +1,6 @@
 #include "share/ubx_server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +13,16 @@
 #include "platform/null_services.h"
 #include "sim/ubx_frame.h"
 #include "tests/share/recording_notes.h"
+
+// Last: windows.h names MessageBox as a macro.
+#if defined(_WIN32)
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace gpsdo::share {
 namespace {
@@ -46,19 +52,31 @@ struct Client {
   }
 };
 
+#if defined(_WIN32)
+using NativeSocket = SOCKET;
+void closeSocket(NativeSocket fd) {
+  ::closesocket(fd);
+}
+#else
+using NativeSocket = int;
+void closeSocket(NativeSocket fd) {
+  ::close(fd);
+}
+#endif
+
 // A client that connects and never reads, with the smallest receive buffer.
 struct StalledClient {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  NativeSocket fd = ::socket(AF_INET, SOCK_STREAM, 0);
   explicit StalledClient(quint16 port) {
     const int small = 1024;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&small), sizeof small);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   }
-  ~StalledClient() { ::close(fd); }
+  ~StalledClient() { closeSocket(fd); }
 };
 
 Bytes slice(std::size_t index) {

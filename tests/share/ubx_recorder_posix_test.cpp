@@ -1,5 +1,4 @@
-#include "share/ubx_recorder.h"
-
+// Permission bits and symbolic links as POSIX systems have them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "share/ubx_recorder.h"
 
 namespace gpsdo::share {
 namespace {
