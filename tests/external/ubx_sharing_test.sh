@@ -5,10 +5,12 @@
 # file replays in gpsfake to the same fix. Everything runs on loopback, on
 # free ports, and is stopped at the end.
 # The command line's serve --ubx gets the same gpsd check.
-# Usage: ubx_sharing_test.sh GPSDO_CONFIG GPSDO_CLI
+# Usage: ubx_sharing_test.sh GPSDO_CONFIG GPSDO_CLI [RUNNER]
+# RUNNER runs cross-built programs (wine-run for the Windows build).
 set -euo pipefail
 program=$1
 cli=$2
+runner=("${@:3}")
 here=$(cd "$(dirname "$0")" && pwd)
 check="python3 $here/ubx_sharing_check.py"
 
@@ -34,7 +36,7 @@ trap cleanup EXIT
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 # The window on the simulated device, serving on a port of its choosing.
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$program" --simulate \
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "${runner[@]}" "$program" --simulate \
   --ubx-server 127.0.0.1:0 --ubx-server-writable --ubx-record "$work/stream.ubx" \
   --hid-trace "$work/trace.txt" 2>"$work/window.err" &
 pids+=($!)
@@ -51,6 +53,11 @@ start_gpsd() {
   gpsd_port=$(free_port)
   gpsd -N -n -F "$work/$2.sock" -S "$gpsd_port" "tcp://127.0.0.1:$1" >/dev/null 2>"$work/$2.err" &
   pids+=($!)
+  # It takes a moment before it listens, and gpspipe does not wait for it.
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$gpsd_port") 2>/dev/null && break
+    sleep 0.1
+  done
 }
 
 # gpspipe on gpsd at port $1 until a 3D fix and the sky; the TPV goes to $2.
@@ -85,7 +92,7 @@ $check has-tpv "$work/tpv.json" < <(timeout 60 gpsfake -1 -q -p -P "$replay_port
   exit 1
 }
 echo "gpsdo-cli serve --ubx: the same for gpsd"
-"$cli" --simulate serve --ubx 127.0.0.1:0 >"$work/cli.out" 2>"$work/cli.err" &
+"${runner[@]}" "$cli" --simulate serve --ubx 127.0.0.1:0 >"$work/cli.out" 2>"$work/cli.err" &
 pids+=($!)
 for _ in $(seq 100); do
   cli_port=$(sed -n 's/.*UBX stream on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/cli.out")
