@@ -26,6 +26,7 @@ cmake --preset windows >/dev/null
 # stage, started with no output (a test's output pipe must end with the
 # test), and ended with the stage.
 export WINEPREFIX=$PWD/build-windows/wine-prefix
+mkdir -p "$WINEPREFIX"  # wineserver starts in it, and a fresh clone has none
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -p
