@@ -166,9 +166,7 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   return status;
 }
 
-}  // namespace
-
-int runCli(const QStringList& rawArguments, const Runtime& runtime) {
+int runArguments(const QStringList& rawArguments, const Runtime& runtime) {
   std::vector<std::string> plain;
   for (const QString& argument : rawArguments) plain.push_back(argument.toStdString());
   QStringList arguments;
@@ -196,6 +194,21 @@ int runCli(const QStringList& rawArguments, const Runtime& runtime) {
     return toInt(ExitCode::Success);
   }
   return runCommand(*command, parser, parser.positionalArguments(), runtime);
+}
+
+}  // namespace
+
+// Output that cannot be written (a full disk, a closed pipe) ends the command
+// and its success: a script must not take a lost settings file for a saved one.
+int runCli(const QStringList& arguments, const Runtime& runtime) {
+  Runtime guarded = runtime;
+  guarded.stopRequested = [&runtime] { return runtime.stopRequested() || !runtime.out; };
+  const int code = runArguments(arguments, guarded);
+  runtime.out.flush();
+  if (!runtime.out && code == toInt(ExitCode::Success)) {
+    return runtime.fail(ExitCode::Failure, "cannot write the standard output");
+  }
+  return code;
 }
 
 }  // namespace gpsdo::cli

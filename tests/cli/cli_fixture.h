@@ -43,6 +43,7 @@ class CliTest : public ::testing::Test {
     for (const std::string& argument : arguments) line << QString::fromStdString(argument);
     if (simulate) line << QStringLiteral("--simulate");
     std::ostringstream out, err;
+    if (outputFails) out.setstate(std::ios::badbit);
     const Runtime runtime{out,
                           err,
                           [this](bool, const std::vector<sim::SimulatedDeviceSpec>&) {
@@ -68,6 +69,7 @@ class CliTest : public ::testing::Test {
   sim::SimulatedBackend backend;
   std::int64_t now = 0;
   std::int64_t stopAfterMs = -1;  // a SIGINT at this time
+  bool outputFails = false;       // standard output as on a full disk
   std::function<void(std::int64_t)> onSleep;
   std::string output;
   std::string errors;

@@ -197,6 +197,19 @@ TEST_F(CliTest, HelpForEachCommand) {
   EXPECT_NE(output.find("--no-wait"), std::string::npos);
 }
 
+// A full disk or a closed pipe: no success, and watch stops rather than running on unseen.
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
+  plugIn("dual:1.09:A");
+  outputFails = true;
+  stopAfterMs = 60000;
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"settings", "save", "-"}, {"status", "--no-wait"}, {"watch"}}) {
+    EXPECT_EQ(run(arguments), code(ExitCode::Failure)) << arguments[0];
+    EXPECT_EQ(errors, "gpsdo-cli: cannot write the standard output\n");
+  }
+  EXPECT_LT(now, 60000);
+}
+
 TEST_F(CliTest, HelpUsageNamesEachArgumentOnce) {
   EXPECT_EQ(run({"set", "--help"}), 0);
   EXPECT_NE(output.find(" set KEY=VALUE...\n"), std::string::npos) << output;
