@@ -100,6 +100,22 @@ struct Cursor {
   }
 };
 
+// Where the result begins: the first arrow outside a quoted text, since a
+// path may hold one.
+std::size_t findArrow(std::string_view line) {
+  bool inQuotes = false;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (inQuotes && line[at] == '\\') {
+      ++at;
+    } else if (line[at] == '"') {
+      inQuotes = !inQuotes;
+    } else if (!inQuotes && line.substr(at).starts_with(text::kArrow)) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
 std::string quoted(const std::string& request) {
   return "`" + request + "`";
 }
@@ -109,6 +125,8 @@ std::string quoted(const std::string& request) {
 bool HidReplay::load(std::istream& in, std::string& error) {
   records_.clear();
   next_ = 0;
+  stopped_ = false;
+  stopReason_.clear();
   int lineNumber = 0;
   for (std::string line; std::getline(in, line);) {
     ++lineNumber;
@@ -120,7 +138,7 @@ bool HidReplay::load(std::istream& in, std::string& error) {
       return false;
     }
     Record record{lineNumber, line.substr(space + 1), {}};
-    const std::size_t arrow = record.request.find(text::kArrow);
+    const std::size_t arrow = findArrow(record.request);
     if (arrow != std::string::npos) {
       record.result = record.request.substr(arrow + text::kArrow.size());
       record.request.resize(arrow);

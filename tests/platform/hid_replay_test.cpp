@@ -23,6 +23,7 @@ const std::vector<std::string> kCalls = {
     R"( serial "S\"\\\u00E91" "/dev/hidraw1" vendor 0x046D product 0xC52B version 0x1211)"
     R"( serial none)",
     R"(open "/dev/hid\"raw0" Overlapped -> 7)",
+    R"(open "/dev/a -> b" Synchronous -> 8)",
     R"(open "/dev/hidraw1" Synchronous -> -1 denied "Permission\x0A denied")",
     "getString 7 Manufacturer [4] -> ok 53 00 00 00",
     "getReportLengths 7 -> ok input 64 feature 65",
@@ -59,6 +60,7 @@ void callAll(HidBackend& hid) {
   EXPECT_EQ(records[0].serialNumber[10], 0);
   EXPECT_FALSE(records[1].serialNumberKnown);
   EXPECT_EQ(hid.open("/dev/hid\"raw0", HidOpenMode::Overlapped), 7);
+  EXPECT_EQ(hid.open("/dev/a -> b", HidOpenMode::Synchronous), 8);
   EXPECT_EQ(hid.open("/dev/hidraw1", HidOpenMode::Synchronous), kInvalidHidHandle);
   EXPECT_TRUE(hid.lastOpenFailure().accessDenied);
   EXPECT_EQ(hid.lastOpenFailure().text, "Permission\n denied");
