@@ -131,7 +131,8 @@ void ChartWidget::childChanged(ui::Control& child, ui::Property property) {
 
 void ChartWidget::repaintDirty() {
   // One rectangle: Qt fills fast inside it, but slowly inside a region of many.
-  update(dirty_);
+  // Children never paint the bevel.
+  update(dirty_ & innerArea());
   dirty_ = {};
   if (figures_ && QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
@@ -147,16 +148,21 @@ QString ChartWidget::describeFigures() const {
       .arg(figures.averageCno);
 }
 
+QRect ChartWidget::innerArea() const {
+  return twipsToRect(picture_.borderTwips(), picture_.borderTwips(), picture_.scaleWidth(),
+                     picture_.scaleHeight());
+}
+
 void ChartWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(),
                    resolveColour(picture_.backColour(), face_, face_.color(QPalette::Button)));
-  qDrawWinPanel(&painter, rect(), face_, true);
+  const QRect inner = innerArea();
+  if (!inner.contains(event->rect())) qDrawWinPanel(&painter, rect(), face_, true);
 
   // Children stand in the inner area, their origin at its top-left corner.
   const int border = twipsToPixels(picture_.borderTwips());
-  painter.setClipRect(twipsToRect(picture_.borderTwips(), picture_.borderTwips(),
-                                  picture_.scaleWidth(), picture_.scaleHeight()));
+  painter.setClipRect(inner);
   painter.translate(border, border);
   for (const ui::Control* child : zOrder_) {
     if (event->rect().intersects(drawn_.at(child).pixels)) paintChild(painter, *child);

@@ -47,6 +47,7 @@ class ChartWidget : public QWidget {
   void childChanged(ui::Control& child, ui::Property property);
   void repaintDirty();
   QRect pixelsOf(const ui::Control& child) const;
+  QRect innerArea() const;  // inside the bevel, in widget pixels
   void paintChild(QPainter& painter, const ui::Control& child) const;
   void paintLabel(QPainter& painter, const ui::Label& label) const;
 
