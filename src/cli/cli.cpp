@@ -39,6 +39,11 @@ void addCommonOptions(QCommandLineParser& parser) {
   });
 }
 
+// A synopsis of options only, or none, means no positional arguments.
+bool takesArguments(const Command& command) {
+  return command.synopsis[0] != '\0' && command.synopsis[0] != '-';
+}
+
 // --help-all too: Qt lists it, and a command must never run in its place.
 bool wantsHelp(const QCommandLineParser& parser) {
   return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
@@ -123,6 +128,11 @@ std::unique_ptr<platform::HidBackend> makeReplay(const QString& file, const Runt
 
 int runCommand(const Command& command, const QCommandLineParser& parser, QStringList positional,
                const Runtime& runtime) {
+  positional.removeFirst();
+  if (!takesArguments(command) && !positional.isEmpty()) {
+    return runtime.fail(ExitCode::Usage, "unexpected argument " + positional.first().toStdString() +
+                                             " (see gpsdo-cli " + command.name + " --help)");
+  }
   std::vector<sim::SimulatedDeviceSpec> simulated;
   std::string error;
   const bool simulate = parser.isSet(kSimulate);
@@ -150,7 +160,6 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
     };
   }
   platform::HidBackend& hid = trace ? *trace : *device;
-  positional.removeFirst();
   CommandContext context{runtime,
                          parser,
                          positional,

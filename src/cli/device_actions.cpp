@@ -8,11 +8,6 @@ namespace {
 std::unique_ptr<DeviceSession> clickOnDevice(CommandContext& context,
                                              ui::Button ui::MainWindow::*button, const char* what,
                                              int& exitCode) {
-  if (!context.arguments.isEmpty()) {
-    exitCode = context.fail(ExitCode::Usage,
-                            "unexpected argument " + context.arguments.first().toStdString());
-    return nullptr;
-  }
   auto session = openSession(context, exitCode);
   if (!session) return nullptr;
   ui::Button& control = session->window().*button;

@@ -160,7 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"status", "--frob"},
                     ExitCode::Usage,
                     "Unknown option 'frob'"},
-        FailureCase{"NoCommand", "dual:1.09:A", {}, ExitCode::Usage, "no command given"}),
+        FailureCase{"NoCommand", "dual:1.09:A", {}, ExitCode::Usage, "no command given"},
+        // --simulate takes its value after '=': a value after a space is no device list.
+        FailureCase{"StrayArgument",
+                    "dual:1.09:A",
+                    {"list", "dual:1.09:B"},
+                    ExitCode::Usage,
+                    "unexpected argument dual:1.09:B (see gpsdo-cli list --help)"},
+        FailureCase{"StrayArgumentOfWatch",
+                    "dual:1.09:A",
+                    {"watch", "5"},
+                    ExitCode::Usage,
+                    "unexpected argument 5 (see gpsdo-cli watch --help)"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, AccessDeniedHasItsOwnCode) {
