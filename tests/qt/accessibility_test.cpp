@@ -3,15 +3,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QTest>
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "gnss/satellite_chart.h"
-#include "platform/null_services.h"
 #include "qt/window_widget.h"
+#include "tests/qt/chart_fixture.h"
 #include "ui/model/layout.h"
 
 namespace gpsdo::qt {
@@ -60,26 +57,17 @@ TEST_F(AccessibilityTest, AValueLabelIsNamedByItsCaptionAndReportsItsValue) {
   EXPECT_EQ(text("Label5", QAccessible::Name), "Device");
 }
 
-TEST_F(AccessibilityTest, TheChartIsDescribedByItsFigures) {
-  platform::NullEventPump pump;
-  gnss::SatelliteChart chart(
-      {model.PicSat, model.Sat, model.Sat_average, model.CNoLine, model.CNoLbl}, pump, 15);
-  chart.build();
-  window->setChartFigures([&chart] {
+using AccessibleChartTest = ChartFixture;
+
+TEST_F(AccessibleChartTest, TheChartIsDescribedByItsFigures) {
+  window->setChartFigures([this] {
     return ChartFigures{chart.satelliteCount(), chart.averageCno()};
   });
-  std::array<std::uint8_t, 8 + 12 * 3> payload{};
-  payload[5] = 3;
-  for (std::size_t k = 0; k < 3; ++k) {
-    payload[8 + 12 * k + 2] = static_cast<std::uint8_t>(40 + k);  // C/N0 40, 41, 42
-    payload[8 + 12 * k + 3] = 35;                                 // elevation
-    payload[8 + 12 * k + 8] = 0x08;                               // svUsed
-  }
-  chart.updateNavSat(payload.data());
-  EXPECT_EQ(text("PicSat", QAccessible::Description), "3 satellites, average C/N0 41 dBHz");
-  EXPECT_EQ(text("PicSat", QAccessible::Name), "Satellite signal chart");
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(window->widget("PicSat"))->role(),
-            QAccessible::Chart);
+  receive({40, 41, 42});
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window->widget("PicSat"));
+  EXPECT_EQ(face->text(QAccessible::Description), "3 satellites, average C/N0 41 dBHz");
+  EXPECT_EQ(face->text(QAccessible::Name), "Satellite signal chart");
+  EXPECT_EQ(face->role(), QAccessible::Chart);
 }
 
 TEST_F(AccessibilityTest, ClickableLabelsCanBeReachedAndPressedWithoutAMouse) {

@@ -5,13 +5,8 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
-#include <array>
-#include <cstdint>
-#include <memory>
 
-#include "gnss/satellite_chart.h"
-#include "platform/null_services.h"
-#include "qt/window_widget.h"
+#include "tests/qt/chart_fixture.h"
 
 namespace gpsdo::qt {
 namespace {
@@ -21,34 +16,11 @@ constexpr int kBorder = 2;
 const QColor kBarColour(64, 64, 64);
 const QColor kGridColour(176, 176, 176);
 
-class ChartWidgetTest : public ::testing::Test {
+class ChartWidgetTest : public ChartFixture {
  protected:
-  void SetUp() override {
-    window = std::make_unique<WindowWidget>(model);
-    chart.build();
-  }
   QColor pixel(int x, int y) {
     return window->widget("PicSat")->grab().toImage().pixelColor(kBorder + x, kBorder + y);
   }
-  // One NAV-SAT payload with used satellites above the horizon.
-  void receive(std::initializer_list<std::uint8_t> cnos) {
-    std::array<std::uint8_t, 8 + 12 * 4> payload{};
-    payload[5] = static_cast<std::uint8_t>(cnos.size());
-    std::size_t k = 0;
-    for (std::uint8_t cno : cnos) {
-      payload[8 + 12 * k + 2] = cno;
-      payload[8 + 12 * k + 3] = 35;    // elevation
-      payload[8 + 12 * k + 8] = 0x08;  // svUsed
-      ++k;
-    }
-    chart.updateNavSat(payload.data());
-  }
-
-  ui::MainWindow model;
-  std::unique_ptr<WindowWidget> window;
-  platform::NullEventPump pump;
-  gnss::SatelliteChart chart{
-      {model.PicSat, model.Sat, model.Sat_average, model.CNoLine, model.CNoLbl}, pump, 15};
 };
 
 TEST_F(ChartWidgetTest, BarsStandAtTheirModelPlaceAndAreClippedToTheInnerArea) {

@@ -5,14 +5,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
-#include <array>
-#include <cstdint>
-#include <memory>
 
-#include "gnss/satellite_chart.h"
-#include "platform/null_services.h"
 #include "qt/appearance.h"
-#include "qt/window_widget.h"
+#include "tests/qt/chart_fixture.h"
 #include "ui/frequency_handlers.h"
 
 namespace gpsdo::qt {
@@ -50,12 +45,11 @@ double strongestContrast(const QImage& image, const QRect& area, const QColor& a
   return strongest;
 }
 
-class DarkPaletteTest : public ::testing::Test {
+class DarkPaletteTest : public ChartFixture {
  protected:
   void SetUp() override {
     QApplication::setPalette(darkPalette());
-    window = std::make_unique<WindowWidget>(model);
-    chart.build();
+    ChartFixture::SetUp();
   }
   void TearDown() override {
     window.reset();
@@ -65,20 +59,10 @@ class DarkPaletteTest : public ::testing::Test {
   QRect placeOf(const char* name) { return window->widget(name)->geometry(); }
 
   const QPalette saved = QApplication::palette();
-  ui::MainWindow model;
-  std::unique_ptr<WindowWidget> window;
-  platform::NullEventPump pump;
-  gnss::SatelliteChart chart{
-      {model.PicSat, model.Sat, model.Sat_average, model.CNoLine, model.CNoLbl}, pump, 15};
 };
 
 TEST_F(DarkPaletteTest, TheChartKeepsItsLightFaceWithReadableBarsNumbersAndQuietGrid) {
-  std::array<std::uint8_t, 8 + 12> payload{};
-  payload[5] = 1;
-  payload[8 + 2] = 40;    // C/N0
-  payload[8 + 3] = 35;    // elevation
-  payload[8 + 8] = 0x08;  // svUsed
-  chart.updateNavSat(payload.data());
+  receive({40});
   const QImage image = picture();
   const QPoint chartAt = placeOf("PicSat").topLeft() + QPoint(2, 2);  // inside the bevel
   const QColor face = image.pixelColor(chartAt + QPoint(200, 20));
