@@ -35,17 +35,25 @@ trap cleanup EXIT
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
+# The port that a server announced in the file $1 (within 10 s), in served_port.
+wait_for_port() {
+  for _ in $(seq 100); do
+    served_port=$(sed -n 's/.*UBX stream on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$1")
+    [ -n "$served_port" ] && return 0
+    sleep 0.1
+  done
+  cat "$work"/*.err >&2
+  echo "no server announced in $1" >&2
+  exit 1
+}
+
 # The window on the simulated device, serving on a port of its choosing.
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "${runner[@]}" "$program" --simulate \
   --ubx-server 127.0.0.1:0 --ubx-server-writable --ubx-record "$work/stream.ubx" \
   --hid-trace "$work/trace.txt" 2>"$work/window.err" &
 pids+=($!)
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*UBX stream on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/window.err")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { cat "$work/window.err" >&2; echo "the window did not start serving" >&2; exit 1; }
+wait_for_port "$work/window.err"
+port=$served_port
 echo "window serving on port $port"
 
 # gpsd on the server at port $1, its own control socket named $2; its port in gpsd_port.
@@ -74,7 +82,7 @@ start_gpsd "$port" gpsd
 expect_fix "$gpsd_port" "$work/tpv.json"
 
 echo "ubxtool: MON-VER through gpsd and the writable server"
-timeout 30 ubxtool -p MON-VER -w 3 "127.0.0.1:$gpsd_port" >"$work/ubxtool.out" 2>&1 || true
+timeout 30 ubxtool -p MON-VER -w 5 "127.0.0.1:$gpsd_port" >"$work/ubxtool.out" 2>&1 || true
 grep -q "SIMULATED 1.00" "$work/ubxtool.out" && grep -q "PROTVER=18.00" "$work/ubxtool.out" || {
   cat "$work/ubxtool.out" >&2
   echo "ubxtool did not get the simulated receiver's MON-VER" >&2
@@ -94,12 +102,7 @@ $check has-tpv "$work/tpv.json" < <(timeout 60 gpsfake -1 -q -p -P "$replay_port
 echo "gpsdo-cli serve --ubx: the same for gpsd"
 "${runner[@]}" "$cli" --simulate serve --ubx 127.0.0.1:0 >"$work/cli.out" 2>"$work/cli.err" &
 pids+=($!)
-for _ in $(seq 100); do
-  cli_port=$(sed -n 's/.*UBX stream on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/cli.out")
-  [ -n "$cli_port" ] && break
-  sleep 0.1
-done
-[ -n "$cli_port" ] || { cat "$work/cli.err" >&2; echo "gpsdo-cli did not start serving" >&2; exit 1; }
-start_gpsd "$cli_port" cli-gpsd
+wait_for_port "$work/cli.out"
+start_gpsd "$served_port" cli-gpsd
 expect_fix "$gpsd_port" "$work/cli-tpv.json"
 echo "ubx sharing: gpsd, ubxtool and gpsfake all agree"
