@@ -43,14 +43,10 @@ bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& flee
   return true;
 }
 
-int runUntilStopped(const CommandContext& context, DeviceFleet& fleet,
-                    const std::function<bool()>& failed) {
+int runUntilStopped(const CommandContext& context, DeviceFleet& fleet) {
   QEventLoop loop;
   QTimer step;
-  QObject::connect(&step, &QTimer::timeout, [&] {
-    fleet.step();
-    if (failed && failed()) loop.exit(toInt(ExitCode::Failure));
-  });
+  QObject::connect(&step, &QTimer::timeout, [&fleet] { fleet.step(); });
   step.start(kStepMs);
   QTimer stop;
   QObject::connect(&stop, &QTimer::timeout, [&] {

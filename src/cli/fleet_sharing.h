@@ -30,9 +30,8 @@ class FleetSharing {
   bool recordingStopped_ = false;
 };
 
-// Steps the fleet on the event loop (which also serves the sockets) until a
-// stop request, or until failed() says so (then the exit code is Failure).
-int runUntilStopped(const CommandContext& context, DeviceFleet& fleet,
-                    const std::function<bool()>& failed = {});
+// Steps the fleet on the event loop, which also serves the sockets, until a
+// stop request.
+int runUntilStopped(const CommandContext& context, DeviceFleet& fleet);
 
 }  // namespace gpsdo::cli

@@ -2,6 +2,11 @@
 #include "cli/fleet_sharing.h"
 
 namespace gpsdo::cli {
+namespace {
+
+constexpr int kStepMs = 5;
+
+}  // namespace
 
 void describeRecord(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
@@ -23,7 +28,13 @@ int runRecord(CommandContext& context) {
   share::SharingOptions options;
   options.record = context.arguments.front().toStdString();
   if (!sharing.start(options, fleet, exitCode)) return exitCode;
-  return runUntilStopped(context, fleet, [&sharing] { return sharing.recordingStopped(); });
+  // No sockets to serve: the runtime's own sleep paces the fleet.
+  while (!context.runtime.stopRequested()) {
+    fleet.step();
+    if (sharing.recordingStopped()) return toInt(ExitCode::Failure);
+    context.runtime.sleepMs(kStepMs);
+  }
+  return toInt(ExitCode::Success);
 }
 
 }  // namespace gpsdo::cli

@@ -6,6 +6,7 @@
 #include "cli/listen_address.h"
 #include "cli/metrics_page.h"
 #include "cli/metrics_server.h"
+#include "share/listen_address.h"
 
 namespace gpsdo::cli {
 namespace {
@@ -47,6 +48,10 @@ int runServe(CommandContext& context) {
   if (context.isSet("ubx-writable") && !ubx) {
     return context.fail(ExitCode::Usage, "--ubx-writable needs --ubx");
   }
+  std::string error;
+  if (ubx && !share::parseListenAddress(context.value("ubx").toStdString(), error)) {
+    return context.fail(ExitCode::Usage, "--ubx: " + error);
+  }
   // One receiver's stream per server: --ubx follows a single device.
   std::optional<std::string> only = context.serialNumber;
   int exitCode = 0;
@@ -66,7 +71,6 @@ int runServe(CommandContext& context) {
                         "0.0.0.0:9100");
   }
   MetricsServer metrics([&fleet] { return metricsPage(fleet.snapshots()); });
-  std::string error;
   if (!metrics.listen(*metricsAddress, error)) {
     return context.fail(
         ExitCode::Failure,
