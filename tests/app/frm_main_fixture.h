@@ -33,6 +33,7 @@ inline constexpr std::uint16_t kSinglePid = build::kSingleOutputProductId;
 inline constexpr const char* kMakerSite = "https://maker.test/";
 inline constexpr const char* kMapService = "https://maps.test";
 inline constexpr const char* kOsText = "TestOS 1 (v1.2.3)";
+inline constexpr double kTwipsPerPixel = 15;
 
 // Records each pause's length, and can look at the window during one.
 struct RecordingPauser : platform::Pauser {
@@ -142,7 +143,8 @@ class FrmMainTest : public ::testing::Test {
         Services{backend, pump, pauser, messageBox, clock, urls, ui::NumberLocale{decimalSeparator},
                  device::SupportedDevices{kVendorId, kDualPid, kSinglePid}, kMakerSite, kMapService,
                  [] { return std::string(kOsText); },
-                 [this] { shownWithDevice.push_back(frm->link().deviceFound); }});
+                 [this] { shownWithDevice.push_back(frm->link().deviceFound); }, kTwipsPerPixel,
+                 receiverObserver});
     frm->load();
   }
 
@@ -215,6 +217,7 @@ class FrmMainTest : public ::testing::Test {
   char decimalSeparator = '.';
   std::vector<bool> shownWithDevice;  // one entry per showing: was a device open
   std::unique_ptr<FrmMain> frm;
+  device::ReceiverByteObserver* receiverObserver = nullptr;  // set before start()
 };
 
 }  // namespace gpsdo::app::testing
