@@ -91,8 +91,10 @@ const std::vector<Family>& families() {
                 [](const LiveReading& l) { return static_cast<double>(l.satellites); }),
       liveGauge("gpsdo_average_cno_dbhz", "Average C/N0 of those satellites, in dB-Hz.",
                 [](const LiveReading& l) { return static_cast<double>(l.averageCno); }),
-      liveGauge("gpsdo_clock_drift_ns_per_second", "Receiver clock drift of the last NAV-CLOCK.",
-                [](const LiveReading& l) { return static_cast<double>(l.clockDrift); }),
+      liveGauge("gpsdo_clock_drift_seconds_per_second",
+                "Receiver clock drift of the last NAV-CLOCK.",
+                // NAV-CLOCK gives ns/s; Prometheus wants base units.
+                [](const LiveReading& l) { return static_cast<double>(l.clockDrift) * 1e-9; }),
       {"gpsdo_output_frequency_hertz", "Output frequency that the device holds, in hertz.",
        frequencySamples},
   };

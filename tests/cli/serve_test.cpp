@@ -3,6 +3,9 @@
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "cli/device_fleet.h"
 #include "cli/metrics_page.h"
@@ -45,7 +48,17 @@ TEST_F(ServeTest, FollowsDevicesThatComeAndGo) {
   EXPECT_TRUE(
       contains(page, "gpsdo_output_frequency_hertz{serial=\"A\",output=\"out1\"} 10000000"));
   EXPECT_NE(page.find("gpsdo_satellites{serial=\"A\"} "), std::string::npos);
-  EXPECT_TRUE(contains(page, "# TYPE gpsdo_clock_drift_ns_per_second gauge"));
+  EXPECT_TRUE(contains(page, "# TYPE gpsdo_clock_drift_seconds_per_second gauge"));
+  const std::vector<DeviceSnapshot> snapshots = fleet.snapshots();
+  const auto a = std::find_if(snapshots.begin(), snapshots.end(),
+                              [](const DeviceSnapshot& d) { return d.serialNumber == "A"; });
+  ASSERT_NE(a, snapshots.end());
+  ASSERT_TRUE(a->live.has_value());
+  ASSERT_NE(a->live->clockDrift, 0);
+  const std::string drift = "gpsdo_clock_drift_seconds_per_second{serial=\"A\"} ";
+  const std::size_t at = page.find(drift);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_DOUBLE_EQ(std::stod(page.substr(at + drift.size())), a->live->clockDrift * 1e-9);
 
   backend.unplug("A");
   plugIn("dual:1.09:C");
