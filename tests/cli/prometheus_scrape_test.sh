@@ -94,4 +94,6 @@ expect 'gpsdo_output_frequency_hertz{serial="PB",output="out2"}' 10000000
 expect 'count(gpsdo_satellites > 0)' 2
 expect 'gpsdo_device_info{serial="PB",model="single",firmware="1.07"}' 1
 expect 'up{job="gpsdo"}' 1
+# The page keeps Prometheus's naming rules too, as its own linter reads them.
+curl -sf "http://$target/metrics" | promtool check metrics || fail "promtool check metrics refuses the page"
 echo "PASS"
