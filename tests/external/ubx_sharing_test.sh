@@ -48,6 +48,8 @@ wait_for_port() {
 }
 
 # The window on the simulated device, serving on a port of its choosing.
+# Its output file exists before it starts, so the first look at it cannot fail.
+: >"$work/window.err"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "${runner[@]}" "$program" --simulate \
   --ubx-server 127.0.0.1:0 --ubx-server-writable --ubx-record "$work/stream.ubx" \
   --hid-trace "$work/trace.txt" 2>"$work/window.err" &
@@ -100,6 +102,7 @@ $check has-tpv "$work/tpv.json" < <(timeout 60 gpsfake -1 -q -p -P "$replay_port
   exit 1
 }
 echo "gpsdo-cli serve --ubx: the same for gpsd"
+: >"$work/cli.out"
 "${runner[@]}" "$cli" --simulate serve --ubx 127.0.0.1:0 >"$work/cli.out" 2>"$work/cli.err" &
 pids+=($!)
 wait_for_port "$work/cli.out"
