@@ -28,6 +28,7 @@ cmake --preset windows >/dev/null
 export WINEPREFIX=$PWD/build-windows/wine-prefix
 mkdir -p "$WINEPREFIX"  # wineserver starts in it, and a fresh clone has none
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+build-windows/wine-run cmd /c exit </dev/null >/dev/null 2>&1 # makes the prefix if it is new
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
