@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "share/host_endpoint.h"
+
 namespace gpsdo::cli {
 namespace {
 
@@ -31,8 +33,13 @@ MetricsServer::~MetricsServer() {
   for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) socket->disconnect(this);
 }
 
-bool MetricsServer::listen(const ListenAddress& where, std::string& error) {
-  if (server_.listen(where.address, where.port)) return true;
+bool MetricsServer::listen(const share::ListenAddress& where, std::string& error) {
+  const QHostAddress host = share::hostAddress(where.host);
+  if (host.isNull()) {
+    error = "not an address: " + where.host;
+    return false;
+  }
+  if (server_.listen(host, where.port)) return true;
   error = server_.errorString().toStdString();
   return false;
 }

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "cli/listen_address.h"
+#include "share/listen_address.h"
 
 class QTcpSocket;
 
@@ -23,7 +23,7 @@ class MetricsServer : public QObject {
   MetricsServer& operator=(const MetricsServer&) = delete;
 
   // False with the reason when the address cannot be listened on.
-  bool listen(const ListenAddress& where, std::string& error);
+  bool listen(const share::ListenAddress& where, std::string& error);
   quint16 port() const { return server_.serverPort(); }
 
  private:

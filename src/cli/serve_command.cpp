@@ -3,19 +3,25 @@
 #include "cli/commands.h"
 #include "cli/device_fleet.h"
 #include "cli/fleet_sharing.h"
-#include "cli/listen_address.h"
 #include "cli/metrics_page.h"
 #include "cli/metrics_server.h"
+#include "share/host_endpoint.h"
 #include "share/listen_address.h"
 
 namespace gpsdo::cli {
 namespace {
 
-std::string addressText(const ListenAddress& where, quint16 port) {
-  const QString host = where.address.protocol() == QAbstractSocket::IPv6Protocol
-                           ? "[" + where.address.toString() + "]"
-                           : where.address.toString();
-  return host.toStdString() + ":" + std::to_string(port);
+// An endpoint option, checked before any device is opened: a host that is not
+// an address is the caller's mistake, not a failure to listen.
+std::optional<share::ListenAddress> endpointOption(const CommandContext& context, const char* name,
+                                                   std::string& error) {
+  auto address = share::parseListenAddress(context.value(name).toStdString(), error);
+  if (address && share::hostAddress(address->host).isNull()) {
+    error = "not an address: " + address->host;
+    address.reset();
+  }
+  if (!address) error = std::string("--") + name + ": " + error;
+  return address;
 }
 
 }  // namespace
@@ -49,8 +55,12 @@ int runServe(CommandContext& context) {
     return context.fail(ExitCode::Usage, "--ubx-writable needs --ubx");
   }
   std::string error;
-  if (ubx && !share::parseListenAddress(context.value("ubx").toStdString(), error)) {
-    return context.fail(ExitCode::Usage, "--ubx: " + error);
+  if (ubx && !endpointOption(context, "ubx", error)) {
+    return context.fail(ExitCode::Usage, error);
+  }
+  std::optional<share::ListenAddress> metricsAddress;
+  if (context.isSet("metrics") && !(metricsAddress = endpointOption(context, "metrics", error))) {
+    return context.fail(ExitCode::Usage, error);
   }
   // One receiver's stream per server: --ubx follows a single device.
   std::optional<std::string> only = context.serialNumber;
@@ -62,21 +72,17 @@ int runServe(CommandContext& context) {
   options.server = context.value("ubx").toStdString();
   options.writable = context.isSet("ubx-writable");
   if (ubx && !sharing.start(options, fleet, exitCode)) return exitCode;
-  if (!context.isSet("metrics")) return runUntilStopped(context, fleet);
+  if (!metricsAddress) return runUntilStopped(context, fleet);
 
-  const auto metricsAddress = parseListenAddress(context.value("metrics"));
-  if (!metricsAddress) {
-    return context.fail(ExitCode::Usage,
-                        "--metrics: expected [ADDRESS:]PORT, such as 9100 or "
-                        "0.0.0.0:9100");
-  }
   MetricsServer metrics([&fleet] { return metricsPage(fleet.snapshots()); });
   if (!metrics.listen(*metricsAddress, error)) {
     return context.fail(
         ExitCode::Failure,
         "--metrics: cannot listen on " + context.value("metrics").toStdString() + ": " + error);
   }
-  context.runtime.out << "metrics on http://" << addressText(*metricsAddress, metrics.port())
+  context.runtime.out << "metrics on http://"
+                      << share::endpointText(share::hostAddress(metricsAddress->host),
+                                             metrics.port())
                       << "/metrics\n"
                       << std::flush;
 

@@ -4,21 +4,9 @@
 #include <QTcpSocket>
 #include <algorithm>
 
+#include "share/host_endpoint.h"
+
 namespace gpsdo::share {
-namespace {
-
-std::string endpointText(const QHostAddress& host, quint16 port) {
-  const std::string text = host.toString().toStdString();
-  const bool v6 = host.protocol() == QAbstractSocket::IPv6Protocol;
-  return (v6 ? "[" + text + "]" : text) + ":" + std::to_string(port);
-}
-
-QHostAddress hostAddress(const std::string& host) {
-  if (host == "localhost") return QHostAddress(QHostAddress::LocalHost);
-  return QHostAddress(QString::fromStdString(host));
-}
-
-}  // namespace
 
 struct UbxServer::Client {
   QTcpSocket* socket = nullptr;

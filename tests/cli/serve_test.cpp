@@ -96,7 +96,7 @@ std::string fetch(quint16 port, const QByteArray& request) {
 TEST_F(ServeTest, AnswersOnlyAPlainGetOfTheMetrics) {
   MetricsServer server([] { return std::string("gpsdo_connected{serial=\"A\"} 1\n"); });
   std::string error;
-  ASSERT_TRUE(server.listen(*parseListenAddress("0"), error)) << error;
+  ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
   const std::string ok = fetch(server.port(), "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << ok;
   EXPECT_NE(ok.find("Content-Type: text/plain; version=0.0.4"), std::string::npos);
@@ -113,7 +113,7 @@ TEST_F(ServeTest, ConnectionsBeyondTheLimitWaitTheirTurn) {
   if (gpsdo::test::underWine()) GTEST_SKIP() << "wine notices closed peers too late for this test";
   MetricsServer server([] { return std::string("x 1\n"); });
   std::string error;
-  ASSERT_TRUE(server.listen(*parseListenAddress("0"), error)) << error;
+  ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
   std::vector<std::unique_ptr<QTcpSocket>> idle;
   for (int i = 0; i < 40; ++i) {
     idle.push_back(std::make_unique<QTcpSocket>());
@@ -127,20 +127,14 @@ TEST_F(ServeTest, ConnectionsBeyondTheLimitWaitTheirTurn) {
   EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK", 0), 0u) << ok;
 }
 
-TEST_F(ServeTest, ListenAddresses) {
-  EXPECT_EQ(parseListenAddress("9100")->address, QHostAddress(QHostAddress::LocalHost));
-  EXPECT_EQ(parseListenAddress("9100")->port, 9100);
-  EXPECT_EQ(parseListenAddress("0.0.0.0:9100")->address, QHostAddress(QHostAddress::AnyIPv4));
-  EXPECT_EQ(parseListenAddress("[::1]:80")->address, QHostAddress(QHostAddress::LocalHostIPv6));
-  for (const char* bad : {"", "x", "65536", "host.example:80", "-1"}) {
-    EXPECT_FALSE(parseListenAddress(bad)) << bad;
-  }
-}
-
 TEST_F(CliTest, ServeNeedsAnEndpoint) {
   plugIn("dual");
   EXPECT_EQ(run({"serve"}), code(ExitCode::Usage));
-  EXPECT_EQ(run({"serve", "--metrics", "nowhere"}), code(ExitCode::Usage));
+  for (const char* option : {"--metrics", "--ubx"}) {
+    for (const char* bad : {"nowhere", "", "65536", "-1", "host.example:80", "[::1:80"}) {
+      EXPECT_EQ(run({"serve", option, bad}), code(ExitCode::Usage)) << option << " " << bad;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#include "share/host_endpoint.h"
+
+namespace gpsdo::share {
+
+QHostAddress hostAddress(const std::string& host) {
+  if (host == "localhost") return QHostAddress(QHostAddress::LocalHost);
+  return QHostAddress(QString::fromStdString(host));
+}
+
+std::string endpointText(const QHostAddress& host, quint16 port) {
+  const std::string text = host.toString().toStdString();
+  const bool v6 = host.protocol() == QAbstractSocket::IPv6Protocol;
+  return (v6 ? "[" + text + "]" : text) + ":" + std::to_string(port);
+}
+
+}  // namespace gpsdo::share
