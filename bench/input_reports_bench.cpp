@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Throughput of the input report walk: full 13000-byte reads of 64-byte
 // reports, every one carrying receiver bytes, into a sink that only sums.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // One NAV-SAT update of the chart with the largest message: 255 blocks.
 
 #include <benchmark/benchmark.h>

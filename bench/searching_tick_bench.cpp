@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Cost of one searching tick (no device of ours open): with no HID device
 // attached, and with unrelated HID devices (keyboards, mice, security keys)
 // beside it. "opens" counts the HID opens one tick makes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // How many intact frames the framing hands on from damaged receiver streams,
 // and how fast it frames a clean capture next to a tight state machine that
 // keeps its state in registers over the whole buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Throughput of the receiver stream: framing, dispatch and the decoders on a
 // realistic stream (one NAV-PVT, NAV-CLOCK and 30-satellite NAV-SAT a second,
 // a few noise bytes between the frames).

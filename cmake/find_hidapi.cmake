@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # hidapi (0.13 for hid_get_device_info) as the target PkgConfig::HIDAPI:
 # through pkg-config (its Linux build on hidraw has a name of its own), or else
 # from its header and library under HIDAPI_ROOT, as hidapi's Windows release

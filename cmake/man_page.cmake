@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # gpsdo_add_man_page(TARGET DESCRIPTION [INCLUDE FILE]): the manual page of a
 # program, made by help2man from its --help and --version at build time and
 # installed in section 1. DESCRIPTION is the one line of the page's NAME

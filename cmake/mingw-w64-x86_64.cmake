@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix threads,
 # which std::thread and Qt need). Libraries for Windows are looked up in
 # mingw's own tree and in GPSDO_WINDOWS_PREFIX (Qt, hidapi, GoogleTest).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # GPSDO_MINGW_RUNTIME_DIRS: where mingw's own DLLs lie (libstdc++, libgcc,
 # winpthread), which its programs import.
 set(GPSDO_MINGW_RUNTIME_DIRS)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # gpsdo_usb_id_hex(OUT VALUE): a USB vendor or product ID, given in any form
 # CMake reads as a number (0x7D50, 32080), as four upper-case hexadecimal digits,
 # the spelling of kernel device names and USB modaliases.

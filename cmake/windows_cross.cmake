@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # A Windows build made on Linux: its programs (test discovery, ctest) run
 # under wine through wine-run in the build folder.
 find_program(GPSDO_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

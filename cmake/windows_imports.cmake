@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # At install time: copies into DESTINATION the DLLs that the given programs
 # and plugins import, and those that these import in turn, found by name in
 # the given folders whatever the case of the name. What none of the folders

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Without libFuzzer: replays every file of the given corpus folders (or
 // single files) through the fuzz target, so the seeds run as a plain test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Feeds arbitrary bytes to the UBX parser: as a raw receiver stream, cut into
 // feeds of a length taken from the first byte, both to the real decoders and
 // against a slow spelling-out of which frames the stream holds; then as the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The Debian package: cpack -G DEB in the build directory.
 set(GPSDO_PACKAGE_MAINTAINER "The gpsdo-config developers <gpsdo-config@example.org>" CACHE STRING
     "Maintainer of the Debian package, name and address")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The Windows zip (cpack -G ZIP): the program beside exactly the DLLs it
 # imports, directly or through other DLLs, and the Qt plugins it loads at run
 # time (which no import names): the Windows platform and the Windows style.

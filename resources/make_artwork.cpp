@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Draws the window icon and the logo of the window, so that the artwork has a
 // source: gpsdo-artwork OUTPUT_DIR writes icon16.png, icon32.png, icon.ico,
 // icon.icns (the macOS bundle's), logo.png and logo_dark.png there. The

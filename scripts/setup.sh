@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs what the build and the tests need on Debian 12, from Debian's packages.
 set -euo pipefail
 

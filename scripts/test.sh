@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds and runs every test through the CMake presets: the normal build (with
 # the virtual-machine test of the real HID stack), the sanitizer build, and a
 # bounded fuzzing run where clang is available. Ends with one line counting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Layout of the feature reports the device understands and of its settings
 // block, and the firmware releases that brought each block field.

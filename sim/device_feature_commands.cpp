@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // How the firmware applies each Set Feature command to its settings.
 
 #include <span>

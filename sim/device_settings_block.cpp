@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The settings block the firmware answers Get Feature with: only the fields
 // its release has, cut to the feature report length.
 

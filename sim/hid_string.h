@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A device string as a HID string query returns it: UTF-16LE code units.
 

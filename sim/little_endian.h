@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Little-endian stores and loads into byte buffers, byte by byte.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A small seeded generator (splitmix64): the simulated sky and noise repeat
 // exactly from run to run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/real_time_simulation.h"
 
 #include <chrono>

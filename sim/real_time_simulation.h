@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Simulated devices on the computer's real time, with a sky that moves: what
 // the programs' --simulate option runs on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // How the simulated receiver takes the UBX messages that reach it through
 // PassUbx: what GNSS tools send first (a MON-VER poll, CFG-MSG in each of its

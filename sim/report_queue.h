@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The device's queue of input reports: [report ID 0][status][marker][L-3
 // receiver bytes]. Receiver bytes go out only in whole reports; the rest waits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Any number of simulated devices behind the HID backend interface, with
 // plugging and unplugging at run time and a record of every request.

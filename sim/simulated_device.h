@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A simulated device of either model: it keeps the device's settings, applies
 // every feature command to them, answers Get Feature with its settings block,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The GNSS receiver inside the simulated device: one navigation solution per
 // step, and the UBX frames of the messages whose output rate makes them due.

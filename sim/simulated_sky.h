@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A small sky of satellites of several systems over a fixed place. Their
 // elevation, azimuth and signal drift slowly, one step per navigation solution;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The value of the program's --simulate option: which simulated devices to
 // plug in, and in what state. Grammar (also given by simulateOptionHelp()):

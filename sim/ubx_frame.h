@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // UBX frames and the payloads of the three navigation messages the program
 // reads, built from plain field structs. The simulated receiver speaks through

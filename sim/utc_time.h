@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // UTC calendar time to and from a count of milliseconds since 1970, and GPS
 // time of week, for stamping the simulated receiver's solutions.

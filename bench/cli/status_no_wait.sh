@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # gpsdo-cli status --no-wait on the simulated device, from process start to
 # exit: RUNS timed starts (default 50) after WARMUP untimed ones (default 5),
 # with hyperfine where it is installed, otherwise a timed loop. Prints the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // What sharing the receiver's stream costs: the bytes per second the TCP
 // server delivers to 1 and to 10 clients on loopback (clients in the same
 // process, drained by the same event loop), and the walk of full 13000-byte

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Startup and memory of the demo run under Xvfb:
 #  - time from starting the process to its first painted window (the program
 #    prints the monotonic time of that paint with --report-startup), over RUNS

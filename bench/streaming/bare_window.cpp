@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The floor for the streaming measurement: a window of the same size that
 // runs the same 10 ms precise timer and does nothing on it.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # CPU cost of streaming, under Xvfb: the program on the simulated device and
 # a bare Qt window with the same empty 10 ms timer run side by side; after a
 # warm-up, the CPU time of all threads of each over the same SECONDS is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Cross-builds Qt (Core, Gui, Widgets, Network, Test), hidapi and GoogleTest
 # for Windows from Debian's source packages of the versions installed here.
 # The result is cached per user, keyed by those versions, so only the first

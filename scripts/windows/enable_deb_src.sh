@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Adds source-package entries beside Debian's binary ones, so that
 # "apt-get source" can fetch what the Windows build compiles. Prints "added"
 # when it wrote a new list (the caller then refreshes apt's lists).

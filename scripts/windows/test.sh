@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The Windows stage: cross-builds the whole project with mingw-w64 against Qt,
 # hidapi and GoogleTest built for Windows (once per machine: build_deps.sh)
 # and runs all its tests under wine64, the zip's among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gpsdo-uhid-sim: the simulated devices as real kernel HID devices, so that
 // the real program (and its HID layer) can be tried without hardware.
 

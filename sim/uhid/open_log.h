@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Every open of a device's node, as the kernel reports it to the device owner
 // (UHID_OPEN on the first reader): one line with the serial number, flushed at

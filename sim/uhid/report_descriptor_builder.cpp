@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/uhid/report_descriptor_builder.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The report descriptor of the simulated device as a kernel HID device: one
 // vendor-defined collection with one unnumbered input report and one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/uhid/set_report_log.h"
 
 #include "platform/private_file.h"

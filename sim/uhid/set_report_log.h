@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Every Set Report the kernel hands the device, one line each:
 // "<serial number> <bytes in hex>", flushed at once so that a reader in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/uhid/uhid_device.h"
 
 #include <fcntl.h>

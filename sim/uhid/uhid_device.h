@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One simulated device presented to the kernel as a USB HID device through
 // its own /dev/uhid file: the kernel's requests go to the simulator core, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Startup, shutdown, the timer tick and the change of device.
 
 #include "app/frm_main_impl.h"

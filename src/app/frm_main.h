@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // frmMain: the one window's state and handlers, toolkit-neutral. A front end
 // (Qt, or a test) owns one, draws its MainWindow, calls load() once, fires

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The diagnostics report, the maker's site and the map search.
 
 #include "app/frm_main_impl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gpsdo-config: the window on the USB devices, or on simulated ones.
 
 #include <QApplication>

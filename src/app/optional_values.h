@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Command-line parsers without optional values (QCommandLineParser): a bare
 // option becomes "option=" so that it can still take one as option=VALUE.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // gpsdo-cli as a function: parses the command line (arguments[0] is the
 // program), runs the command, returns the exit code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "cli/command_context.h"
 
 #include "cli/device_listing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What every command gets: the runtime, its parsed options and arguments,
 // the HID backend and the --serial choice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The commands of gpsdo-cli: each adds its own options to the parser and runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Every attached device at once, each in its own session: devices that come
 // are found by a discovery every second, devices that go are kept as not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The window's core without a window, pinned to one device: the same load,
 // connection cycle, handlers and receiver stream, fired by the runtime's time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What one device shows: identity, the settings as the window loaded them
 // (with the exact frequencies behind the shown ones) and the live state of

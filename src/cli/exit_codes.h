@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The exit codes of gpsdo-cli, documented in docs/cli.md. Scripts rely on them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The receiver's stream of the one device a fleet follows, shared as serve
 // --ubx and record ask: to TCP clients and/or a file, through the window's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The window's platform services without a window: no events to process, no
 // browser, a clock that is never set, pauses on the runtime's time, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // gpsdo-cli: the command line on the window's core, for scripts and headless hosts.
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The devices in the Prometheus text exposition format (version 0.0.4): one
 // series per device, labelled by serial number.

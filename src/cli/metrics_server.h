@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The metrics endpoint: answers a plain GET of /metrics with the page, and
 // nothing else (404, 405). Each connection gets one answer and is closed; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What a command needs from its surroundings, injected so that the scenario
 // tests run every command in-process on simulated time.

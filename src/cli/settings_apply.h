@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A settings request carried out as a user would: through the window's
 // controls, so that the same handlers send the commands and apply their rules

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The settings file: a device's settings as a small, versioned JSON document
 // (docs/cli.md), to copy one device's configuration to others.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The settings that set (and settings load) ask for: parsed from KEY=VALUE
 // items, checked against the device's model, firmware and the window's

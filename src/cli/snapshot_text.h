@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The human form of a device snapshot: one "Name: value" line per item.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The one exact decimal parser behind the frequency field: it decides what
 // the range check accepts and what the frequency encoder encodes. The

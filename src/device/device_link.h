@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The one open device: discovery among the HID interfaces, the link state
 // that most of the program reads, and the HID string decoding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The exact value that a device's frequency words stand for, in decimal, and
 // exact differences between decimal texts, so that a user sees what the device

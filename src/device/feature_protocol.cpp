@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "device/feature_protocol.h"
 
 #include <algorithm>

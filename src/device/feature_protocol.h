@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The feature-report command protocol: every command with its exact bytes,
 // the exact frequency encoding, and the settings block read-back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Exact decimal text to frequency words, and back to double.
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Reading the device's input reports and walking them: the status byte to the
 // Status label, each report's receiver bytes to the UBX byte sink in one call.

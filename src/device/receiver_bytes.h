@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // An observer of the receiver's raw byte stream, for passing it on unchanged
 // (to network clients, to a file). Absent unless an option asks for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Decoding the settings block under the firmware gates.
 
 #include <cstddef>

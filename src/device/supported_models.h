@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The device models this program serves, as data: discovery, and whatever
 // describes the devices to the system (udev rule, AppStream modaliases), read

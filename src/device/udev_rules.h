@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The udev rules that open the supported devices' hidraw nodes to the
 // logged-in user; the installed rules file holds the same text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "diag/diagnostics_address.h"
 
 #include <cstdio>

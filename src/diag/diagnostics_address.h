@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The diagnostics page address: the device's and the computer's state as
 // percent-encoded query values.

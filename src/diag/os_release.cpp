@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "diag/os_release.h"
 
 namespace gpsdo::diag {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The system's own name on Linux and macOS, where the Windows table does not apply.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include <sys/sysctl.h>
 #include <sys/utsname.h>
 

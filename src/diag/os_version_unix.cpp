@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Linux and the other Unix systems that keep an os-release file.
 
 #include <sys/utsname.h>

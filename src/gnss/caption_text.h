@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Captions of the navigation labels assembled in a fixed buffer, with the
 // display patterns "0.000000", "0" and "00" written in place: the same text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The subscription of the navigation messages: UBX CFG-MSG through PassUbx.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // NAV-PVT and NAV-CLOCK: UTC time and position on the window, the stored
 // navigation values, and the clock setting requested by a click on the time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Hands the parser's navigation frames to their decoders: NAV-PVT and
 // NAV-CLOCK to Navigation, NAV-SAT to the satellite chart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The satellite C/N0 bar chart: its geometry, the NAV-SAT update, the reset.
 // The front end only draws what these controls hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Little-endian fields of a UBX payload, assembled byte by byte so that no
 // read is ever unaligned.

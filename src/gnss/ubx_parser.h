@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The UBX frame parser of the receiver stream, and its dispatch of the three
 // navigation messages to their decoders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Unix time as the count of Windows' FILETIME, apart from the Windows clock
 // setter so that its range is checked on every system.

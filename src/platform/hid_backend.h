@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The small HID API the device link is written against. One implementation per
 // operating system (hidapi underneath), one simulated, one tracing decorator

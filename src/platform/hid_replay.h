@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A HID backend that plays a trace written by HidTrace back as the device
 // (the program's --replay FILE option). It answers each request with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A HID backend that writes every call made on another one to a file, for
 // users diagnosing a device (the program's --hid-trace FILE option):

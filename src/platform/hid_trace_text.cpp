@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "platform/hid_trace_text.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The text of one HID trace line after its timestamp: the request, then
 // " -> " and the result. HidTrace writes it; HidReplay builds the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "platform/hidapi_backend.h"
 
 #include <hidapi.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The HID backend of the real program, on hidapi (its hidraw flavour on Linux).
 // Handles are small integers of this object's own; hidapi stays inside.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Lays the input reports of one read into the caller's buffer as records of
 // the input report length, each beginning with its report ID byte, the way

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Services that do nothing: the demonstration's clock (it never sets the
 // computer's time), and the stand-ins of benchmarks, fuzzing and tests.

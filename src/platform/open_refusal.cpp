@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "platform/open_refusal.h"
 
 #if defined(__linux__)

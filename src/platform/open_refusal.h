@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Whether the system refused to open a HID path for lack of permission, so
 // that the user can be told the fix instead of seeing no device at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Files the programs write for the user (a HID trace, a log of reports): never
 // opened through a symbolic link, so that a planted link cannot aim them at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include <windows.h>
 // sddl.h needs windows.h before it.
 #include <fcntl.h>

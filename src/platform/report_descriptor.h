@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Report lengths of a HID report descriptor, computed the way Windows'
 // HidP_GetCaps gives them, for systems that hand out only the raw descriptor.

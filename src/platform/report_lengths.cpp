@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "platform/report_lengths.h"
 
 #include "platform/report_descriptor.h"

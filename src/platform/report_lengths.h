@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The report lengths of a HID interface, asked of the operating system by the
 // interface's path (one source file per system: report_lengths_<os>.cpp).

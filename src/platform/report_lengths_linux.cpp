@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The hidraw node of the interface gives its report descriptor.
 
 #include <fcntl.h>

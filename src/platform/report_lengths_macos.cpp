@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // IOKit keeps the report descriptor as a property of the HID service that the
 // hidapi path ("DevSrvsID:<registry entry ID>") names.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Windows parses the descriptor itself: HidP_GetCaps on the preparsed data.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Services of the operating system and the window toolkit that the core uses,
 // injected so that tests run without a screen, a clock or a browser.

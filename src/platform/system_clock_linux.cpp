@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include <time.h>
 
 #include "platform/system_clock.h"

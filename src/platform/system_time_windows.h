@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A UTC date and time as the SYSTEMTIME that SetSystemTime takes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Lines in the HID trace about what happened besides HID requests (a network
 // client dropped, a frame refused), so one file tells the whole story.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "platform/unix_time.h"
 
 namespace gpsdo::platform {

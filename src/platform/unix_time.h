@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A UTC calendar date and time as seconds since 1970-01-01T00:00:00Z, the form
 // the POSIX clock calls take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "platform/utf16_buffer.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // hidapi gives strings as wchar_t (UTF-32 outside Windows); the HID string
 // queries of this program hand out UTF-16LE buffers, as Windows does.

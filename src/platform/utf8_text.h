@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // hidapi's own texts (its error messages) are wide strings; the program's text is UTF-8.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What assistive technology says for each control: a name that tells
 // controls with the same caption apart, and a description where the caption

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Captions that do not fit their control in the resolved font are drawn in a
 // smaller size of it, down to a floor, rather than cut off.

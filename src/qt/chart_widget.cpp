@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "qt/chart_widget.h"
 
 #include <qdrawutil.h>

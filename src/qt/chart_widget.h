@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The picture box of the satellite chart: a sunken 2-pixel bevel and the
 // shapes, lines and labels inside it, painted from the model as they stand.

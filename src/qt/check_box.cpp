@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "qt/check_box.h"
 
 namespace gpsdo::qt {

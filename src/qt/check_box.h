@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A check box that toggles on a click anywhere inside its rectangle, not only
 // on the box and the caption's ink.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A label that reports left clicks; Qt gives a disabled label no mouse events.
 // Given keyboard focus, Space and Enter click it too, and it shows the focus.

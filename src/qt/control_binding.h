@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One widget per control of the window model. Each bind* makes the widget,
 // shows the control's current state on it, observes the control so that every

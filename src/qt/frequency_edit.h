@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A one-line text box that reports each typed character's code before the
 // text changes (Enter as 13), as a KeyPress handler expects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Saves a picture of the window once it shows what a user came to see (the
 // caller's condition), or after a deadline, then closes the window.

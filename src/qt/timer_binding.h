@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The model's periodic timer on a QTimer. Ticks never nest: a tick that comes
 // due while the previous one is still running (it lets the window process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Twips to Qt's device-independent pixels. Qt scales those to the screen, so
 // the fixed 96-dpi ratio of the layout stays right on high-DPI screens too.

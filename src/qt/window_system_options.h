@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The options that QApplication takes for itself (-platform NAME, -style=NAME,
 // -reverse, ...), so that the program's own options can be checked before a

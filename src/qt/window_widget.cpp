@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "qt/window_widget.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The one window on Qt Widgets, built from the window model and its layout
 // table: every control becomes its widget at its place, with its tooltip and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Whole UBX frames out of the bytes a network client sends: sync pair,
 // class, id, length, payload and a correct checksum. Bytes outside frames and

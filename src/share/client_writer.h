@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A writable client's frames to the receiver: each whole, checked frame goes
 // out as one PassUbx feature report through the window's own command path,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A parsed listen address as Qt's sockets take it, and an endpoint as messages show it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The [ADDRESS:]PORT of a server option: loopback unless an address is given.
 

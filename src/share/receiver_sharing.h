@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What the sharing options set up, for the window and the command line alike:
 // the TCP server (read-only or writable) and the recording file, both fed by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Appends the receiver's bytes to a file exactly as the input reports carry
 // them, for gpsfake, gpsdecode or a later look. The file is private to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The receiver's byte stream for TCP clients (gpsd, ubxtool, PyGPSClient):
 // every byte goes to every client, unchanged and in order. Each client has a

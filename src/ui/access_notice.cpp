@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ui/access_notice.h"
 
 namespace gpsdo::ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // While no device is open, a supported device that the system refuses to open
 // for lack of permission is named on the otherwise hidden Status line, with

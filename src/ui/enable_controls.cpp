@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include <initializer_list>
 
 #include "ui/output_mode_handlers.h"

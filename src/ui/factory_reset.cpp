@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ui/factory_reset.h"
 
 #include "ui/frequency_handlers.h"

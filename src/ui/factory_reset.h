@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The Click handler of Factory: every user setting back to its factory value,
 // sent to the device in one paced sequence.

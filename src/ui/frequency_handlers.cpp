@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ui/frequency_handlers.h"
 
 #include "device/decimal_number.h"

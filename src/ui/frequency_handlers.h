@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The frequency fields' Set buttons, Enter in Out1Freq, and OUT1EN.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ui/handler_wiring.h"
 
 #include "ui/factory_reset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ui/output_mode_handlers.h"
 
 #include "ui/settings_view.h"

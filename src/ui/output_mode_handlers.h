@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The Click handlers of PPS, NMEA, FLL, Out1power and Out2power. Each reads
 // its own box, so a direct call acts like a click that left the box as it is.

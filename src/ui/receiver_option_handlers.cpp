@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ui/receiver_option_handlers.h"
 
 namespace gpsdo::ui {

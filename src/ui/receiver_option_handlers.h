@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The satellite-system boxes, their exclusion rules and the dynamic model.
 // At most two of the groups {GPS, SBAS, Galileo}, {BeiDou}, {GLONASS} may be

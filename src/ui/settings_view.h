@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Loading the open device's identity and settings into the window, and the
 // rule table that enables and disables the device controls.

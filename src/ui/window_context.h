@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What the window's handlers share: the controls, the link state, the
 // command sender and the few services they call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A supported device that may not be opened is named on the Status line, and
 // nothing else of the window differs from a search that finds no device.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Startup, the timer's connection cycle, the change of device and shutdown.
 
 #include <algorithm>

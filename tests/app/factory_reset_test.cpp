@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The factory reset: its exact report sequence and pacing by firmware and model.
 
 #include "tests/app/frm_main_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The frequency fields, Enter in Out1Freq, and the outputs switch.
 
 #include "tests/app/frm_main_fixture.h"

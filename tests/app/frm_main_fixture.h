@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // frmMain on simulated devices, with recording services and an event pump
 // that can run a user action at a chosen call.

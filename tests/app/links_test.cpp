@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The diagnostics report, the maker's site, the map search and the clock request.
 
 #include "tests/app/frm_main_fixture.h"

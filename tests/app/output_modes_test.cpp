@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // 1PPS, NMEA, FLL and the low-power boxes.
 
 #include "tests/app/frm_main_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The satellite-system exclusion rules and the dynamic model.
 
 #include "tests/app/frm_main_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The window's receiver stream seen from outside, and UBX messages sent in.
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // User actions that run from the event pump in the middle of a tick's decoding.
 
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The settings load by firmware version and model, and the enabling rules.
 
 #include "tests/app/frm_main_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Ten thousand ticks of random plugging, switching and clicking.
 
 #include <random>

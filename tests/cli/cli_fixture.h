@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // gpsdo-cli run in-process on simulated devices that outlive each run, on
 // simulated time: every sleep of the command moves the devices' clock on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // One QCoreApplication around all tests: the parser's help and the sockets want one.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // list and status on simulated devices, and the exit codes of failures.
 
 #include <QJsonArray>

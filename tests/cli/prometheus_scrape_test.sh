@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # gpsdo-cli serve --metrics scraped by a real Prometheus server: two simulated
 # devices, both servers on free loopback ports, then Prometheus's HTTP API is
 # asked for the devices' values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // --hid-trace and --replay: a traced run plays back as the device.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The metrics page of several devices that come and go, and the endpoint's answers.
 
 #include <QEventLoop>

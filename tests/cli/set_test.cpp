@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // set, factory-reset and blink through the window's handlers, on simulated devices.
 
 #include "sim/simulated_device.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // settings save and load: a round trip between two devices, and refused files.
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // record and serve --ubx: the receiver's stream of one device, shared.
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // watch: one line per interval, and unplugging survived.
 
 #include "tests/cli/cli_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The exact decimal value of frequency words, and exact differences.
 
 #include "device/exact_frequency.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "diag/os_release.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "diag/os_version.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The version lookup through ntdll, run for real. Windows also keeps its true
 // version in the page it shares with every process (KUSER_SHARED_DATA), which
 // no compatibility setting adjusts: the text must agree with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "diag/web_links.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-3-Clause
 """Checks gpsd's JSON reports on the shared stream of the simulated device.
 
 tpv-sky: reads gpspipe -w output from stdin until a TPV with mode 3 at the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The window's shared UBX stream against the real GNSS tools: gpsd reads it
 # from our TCP server on the simulated device, gpspipe shows its reports,
 # ubxtool polls the receiver through it (writable mode), and the recorded

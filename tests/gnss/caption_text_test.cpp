@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "gnss/caption_text.h"
 
 #include <gtest/gtest.h>

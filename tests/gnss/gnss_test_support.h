@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Frames, payloads and fakes shared by the receiver stream tests.
 

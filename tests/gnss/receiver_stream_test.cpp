@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The simulated device's input reports, walked into the parser, show its
 // time, position and satellites.
 

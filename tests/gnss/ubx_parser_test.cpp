@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "gnss/ubx_parser.h"
 
 #include <gtest/gtest.h>

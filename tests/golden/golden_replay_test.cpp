@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Every trace in this folder, replayed as the device under the window's core,
 // must be answered to its last line and leave the window as its .state file
 // says. GPSDO_UPDATE_GOLDEN=1 writes the .state files instead (regenerate.sh).

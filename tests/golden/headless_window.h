@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // frmMain without a screen on any HID backend: the trace recorder and the
 // replay test both run this, so that both make the same requests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Records a HID trace of the window's core for the golden replay tests: the
 // window loads, runs its timer for a number of ticks and closes, on simulated
 // devices (on simulated time) or on the real ones through hidapi (on real time).

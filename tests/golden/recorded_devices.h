@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The USB IDs of the devices every trace here was recorded on: the build
 // settings' defaults. A build configured for other IDs replays the traces as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Records the golden HID traces again (from the simulator, and on the real
 # kernel through uhid in the virtual machine) and writes the window state that
 # replaying each one gives. Review the difference before committing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The window model's state as text, one line per control, for comparing a
 // replay's outcome with the state kept beside its trace.

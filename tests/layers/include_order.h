@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The order of the layers, and the check of one #include against it. Paths
 // are as the sources include them: under src/ ("gnss/navigation.h") or from

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the Debian package from a build tree and inspects it without installing
 # it: its files and dependencies, the extracted program, the desktop entry, the
 # AppStream metadata, the udev rules and lintian's verdict.

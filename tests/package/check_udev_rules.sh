@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Checks a udev rules file: with udevadm verify where udev has it, otherwise
 # line by line, every rule a list of known keys with operators and quoted
 # values, matching hidraw nodes and tagging them for the logged-in user.

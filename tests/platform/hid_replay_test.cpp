@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "platform/hid_replay.h"
 
 #include <gtest/gtest.h>

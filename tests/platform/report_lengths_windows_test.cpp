@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The Windows report-length code: what it takes from HidP_GetCaps, and paths
 // that lead to no HID interface (wine has no HID devices to open).
 #include <gtest/gtest.h>

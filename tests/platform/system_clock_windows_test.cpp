@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The Windows clock setter's conversion, through Windows' own FILETIME code.
 #include <gtest/gtest.h>
 

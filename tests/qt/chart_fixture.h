@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A window with its satellite chart built, fed NAV-SAT payloads of used
 // satellites above the horizon.

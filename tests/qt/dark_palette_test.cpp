@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The window under a dark desktop theme, checked by the pixels of its picture.
 
 #include <gtest/gtest.h>

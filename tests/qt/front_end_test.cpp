@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The Qt window on frmMain and a simulated device: user actions on the
 // widgets end as feature reports on the device.
 

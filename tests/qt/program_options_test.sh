@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The program's answers to odd command lines and files, without a display:
 # usage errors and their exit status, and a HID trace that cannot be written.
 # Usage: program_options_test.sh PROGRAM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "qt/qt_services.h"
 
 #include <gtest/gtest.h>

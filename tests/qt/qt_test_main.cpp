@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The test program's entry: one QApplication around all tests, offscreen
 // unless the environment names another platform.
 

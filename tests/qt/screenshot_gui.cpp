@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // End to end under a real X server: the program on a simulated device saves a
 // picture of its window with the satellite bars drawn.
 

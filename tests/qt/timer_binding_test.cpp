@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "qt/timer_binding.h"
 
 #include <gtest/gtest.h>

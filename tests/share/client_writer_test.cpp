@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "share/client_writer.h"
 
 #include <gtest/gtest.h>

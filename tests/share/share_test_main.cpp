@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The test program's entry: one QCoreApplication for the socket tests.
 
 #include <gtest/gtest.h>

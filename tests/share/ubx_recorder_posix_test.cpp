@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Permission bits and symbolic links as POSIX systems have them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

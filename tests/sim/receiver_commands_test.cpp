@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "sim/receiver_commands.h"
 
 #include <gtest/gtest.h>

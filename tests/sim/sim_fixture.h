@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One simulated device open on a simulated backend, with helpers to
 // subscribe its messages and collect what it streams.

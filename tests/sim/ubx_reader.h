@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A test's own reader of a UBX byte stream, independent of the program's
 // parser: it finds frames, checks their checksums and keeps the good ones.

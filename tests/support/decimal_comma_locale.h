@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Switches the C library to a decimal-comma locale for one test, as Qt does
 // with the user's locale at startup, and back to the previous one afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Passes every call on to another backend: the base of the test decorators
 // that only watch or borrow, so that a change of the interface is made once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A minimal backend for the protocol, subscription and walk tests: records
 // what is sent and answers Get Feature and input reads from canned bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Services for tests: an event pump that runs a scripted user action at a
 // chosen call, and a clock that records what it was asked to set.

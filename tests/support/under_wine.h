@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Whether a Windows test program runs under wine rather than Windows, for the
 // few behaviours in which wine is known to differ.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What a picture of the window on the simulated device must show: time and
 // position written, satellite bars drawn. Judged by pixels, not by fonts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "ui/model/display_format.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The checks of what discovery may open: another maker's device beside ours
 // is listed by the kernel but its node is never opened, and a user without
 // permission is told so instead of seeing no device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One line per check on stdout ("PASS name" or "FAIL name: detail"), notes
 // for what the real stack shows but nothing asserts, and the verdict line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Passes every call on to the real backend and keeps the feature reports that
 // were handed to it, to compare with what reached the device.

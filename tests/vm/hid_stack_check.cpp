@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // hid_stack_check: the real HID layer and the device link against simulated
 // devices that gpsdo-uhid-sim presents through the kernel. One PASS/FAIL line
 // per check, then the verdict line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Keeps what the UBX parser hands on from the input stream: how many NAV-PVT
 // frames came through whole, and the position of the last one.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Boots Debian's stock kernel under qemu with a tiny busybox initramfs, runs
 # the uhid face of the simulated device and the HID stack check inside it, and
 # reads the verdict from the serial console.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "tests/vm/set_report_log_reader.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Reads back the Set Report log that gpsdo-uhid-sim writes: what the device
 // received, for comparing with what the HID layer was handed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "tests/vm/stack_check.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The checks of the real HID layer against simulated devices presented by
 // gpsdo-uhid-sim: discovery, identity, report lengths, the settings block,

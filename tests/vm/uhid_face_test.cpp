@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The parts of the uhid face that need no kernel: the report descriptor it
 // hands to the kernel and its command line. The rest runs in the VM test.
 

@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# SPDX-License-Identifier: BSD-3-Clause
 # PID 1 of the test virtual machine: load the HID modules, start the uhid face
 # of the simulated device, run the HID stack check against it, power off.
 /bin/busybox --install -s /bin

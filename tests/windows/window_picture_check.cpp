@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Judges a screenshot of the window: window_picture_check FILE prints what it
 // lacks and fails, or passes silently.
 #include <QImage>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Packs the Windows zip, unpacks it into an empty folder and runs the program
 # from there under wine, with nothing else on its DLL path: --version, then a
 # screenshot of the window on the simulated device under Xvfb.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The window as a model of plain controls. Each control holds only the
 // properties the program uses; a front end (Qt, or a test) observes changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Number-to-text conversions of the window, in the user's decimal notation.
 

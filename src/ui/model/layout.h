@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The window's design as data: every control with its kind, caption,
 // geometry, tab order, tooltip, fonts, colours and design-time state. The

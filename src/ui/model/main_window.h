@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The controls of frmMain, named as in the window design, in their
 // design-time state (built from the layout table).

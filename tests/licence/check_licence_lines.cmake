@@ -1,0 +1,27 @@
+# SPDX-License-Identifier: BSD-3-Clause
+# Fails, naming them, when source or build files lack the SPDX line within
+# their first two lines (the second after a #! line).
+set(folders .ci bench cmake fuzz packaging resources scripts sim src tests)
+set(patterns *.cpp *.h *.h.in *.rc.in *.sh *.py *.cmake CMakeLists.txt run)
+set(files ${SOURCE_DIR}/CMakeLists.txt)
+foreach(folder ${folders})
+  foreach(pattern ${patterns})
+    file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/${pattern})
+    list(APPEND files ${found})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES files)
+
+set(missing "")
+foreach(file ${files})
+  file(STRINGS ${file} head LIMIT_COUNT 2)
+  if(NOT head MATCHES "SPDX-License-Identifier: BSD-3-Clause")
+    file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+    string(APPEND missing "\n  ${name}")
+  endif()
+endforeach()
+list(LENGTH files count)
+if(missing)
+  message(FATAL_ERROR "no SPDX-License-Identifier line at the top of:${missing}")
+endif()
+message(STATUS "${count} files name their licence")
