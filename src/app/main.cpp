@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frm_main.h"
@@ -80,9 +81,7 @@ share::SharingOptions sharingOptionsOf(const qt::CommandLine& options) {
   return sharing;
 }
 
-int run(const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
-  std::unique_ptr<platform::HidBackend> device = makeDevice(options, devices);
-  if (!device) return 1;
+int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> device) {
   std::unique_ptr<platform::HidTrace> trace;
   if (!options.hidTrace.isEmpty()) {
     trace = std::make_unique<platform::HidTrace>(*device, options.hidTrace.toStdString());
@@ -189,8 +188,9 @@ void useParentConsole() {
 // answered before the window system is opened. Its own options are left to it.
 // Help and version are printed here rather than by the parser, which on
 // Windows shows them in a message box unless it finds a console window.
-// Returns the devices --simulate asks for.
-std::vector<sim::SimulatedDeviceSpec> answerWithoutDisplay(int argc, char** argv) {
+// Returns the device to open: the USB devices, the simulated ones or a
+// replayed trace, made here too so that an unreadable trace is said without one.
+std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv) {
   const QCoreApplication core(argc, argv);
   setIdentity();
   QCommandLineParser parser;
@@ -230,14 +230,16 @@ std::vector<sim::SimulatedDeviceSpec> answerWithoutDisplay(int argc, char** argv
   if (line.simulate && !line.replay.isEmpty()) {
     usageError("--replay and --simulate exclude each other (see --help)");
   }
-  return devices;
+  std::unique_ptr<platform::HidBackend> device = makeDevice(line, devices);
+  if (!device) std::exit(EXIT_FAILURE);
+  return device;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   useParentConsole();
-  const std::vector<sim::SimulatedDeviceSpec> devices = answerWithoutDisplay(argc, argv);
+  std::unique_ptr<platform::HidBackend> device = answerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
   setIdentity();
   // Lets the desktop find the installed entry, and with it the icon, for the window.
@@ -246,5 +248,5 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   describe(parser);
   parser.process(qt::withOptionalValues(QApplication::arguments()));
-  return run(qt::commandLineOf(parser), devices);
+  return run(qt::commandLineOf(parser), std::move(device));
 }

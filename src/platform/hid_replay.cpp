@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "platform/hid_replay.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <utility>
 
@@ -150,9 +152,11 @@ bool HidReplay::load(std::istream& in, std::string& error) {
 }
 
 bool HidReplay::loadFile(const std::string& path, std::string& error) {
+  errno = 0;
   std::ifstream in(path);
   if (!in) {
     error = "cannot read the trace " + path;
+    if (errno != 0) error += std::string(": ") + std::strerror(errno);
     return false;
   }
   if (load(in, error)) return true;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -176,7 +178,11 @@ TEST(HidReplayTest, ALineWithoutACallIsRefusedWhenLoading) {
   EXPECT_FALSE(replay.load(in, error));
   EXPECT_EQ(error, "line 2 is not a traced call: 2024-03-05T14:07:09.201Z");
   EXPECT_FALSE(replay.loadFile("/nonexistent/trace.txt", error));
-  EXPECT_EQ(error, "cannot read the trace /nonexistent/trace.txt");
+  EXPECT_EQ(error.rfind("cannot read the trace /nonexistent/trace.txt", 0), 0u) << error;
+#if !defined(_WIN32)  // mingw's streams need not leave errno behind
+  EXPECT_EQ(error,
+            std::string("cannot read the trace /nonexistent/trace.txt: ") + std::strerror(ENOENT));
+#endif
 }
 
 }  // namespace

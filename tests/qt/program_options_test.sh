@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # The program's answers to odd command lines and files, without a display:
-# usage errors and their exit status, and a HID trace that cannot be written.
+# usage errors and their exit status, a trace to replay that cannot be read
+# and a HID trace that cannot be written.
 # Usage: program_options_test.sh PROGRAM
 set -uo pipefail
 
@@ -31,6 +32,8 @@ expect 1 "gpsdo-config: Missing value after '--hid-trace'." --hid-trace
 expect 1 "gpsdo-config: unexpected argument stray (see --help)" stray
 expect 1 "gpsdo-config: --simulate: device 1 (\"bogus\"): unknown model" --simulate=bogus
 expect 1 "gpsdo-config: --replay and --simulate exclude each other" --simulate --replay t.txt
+expect 1 "gpsdo-config: cannot read the trace $work/none.txt: No such file or directory" \
+  --replay "$work/none.txt"
 
 # A full disk: reported once, and the run ends with a failure status.
 if [ -w /dev/full ]; then
