@@ -58,10 +58,10 @@ bool parse(int argc, char** argv, Options& options) {
   return options.ticks > 0 && !options.file.empty();
 }
 
-void setPlugged(sim::SimulatedBackend& backend, const std::vector<sim::SimulatedDeviceSpec>& specs,
-                bool plugged) {
-  for (const sim::SimulatedDeviceSpec& spec : specs) {
-    const std::string& serial = spec.identity.serialNumber;
+void setPlugged(sim::SimulatedBackend& backend,
+                const std::vector<sim::SimulatedDeviceSpec>& devices, bool plugged) {
+  for (const sim::SimulatedDeviceSpec& device : devices) {
+    const std::string& serial = device.identity.serialNumber;
     plugged ? backend.plug(serial) : backend.unplug(serial);
   }
 }
@@ -81,13 +81,13 @@ int main(int argc, char** argv) {
   if (!golden::builtForRecordedDevices()) {
     return fail("built for other USB IDs than the golden traces' (see recorded_devices.h)");
   }
-  std::vector<sim::SimulatedDeviceSpec> specs;
+  std::vector<sim::SimulatedDeviceSpec> devices;
   std::string error;
-  if (options.simulate && !sim::parseSimulateOption(options.devices, specs, error)) {
+  if (options.simulate && !sim::parseSimulateOption(options.devices, devices, error)) {
     return fail(error);
   }
   sim::SimulatedBackend simulation;
-  sim::addSimulatedDevices(simulation, specs);
+  sim::addSimulatedDevices(simulation, devices);
   platform::HidapiBackend hidapi;
   platform::HidBackend& device =
       options.simulate ? static_cast<platform::HidBackend&>(simulation) : hidapi;
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
   window.frm.load();
   for (int tick = 0; tick < options.ticks; ++tick) {
     if (options.simulate) {
-      if (tick == options.unplugAt) setPlugged(simulation, specs, false);
-      if (tick == options.unplugAt + kPluggedOutTicks) setPlugged(simulation, specs, true);
+      if (tick == options.unplugAt) setPlugged(simulation, devices, false);
+      if (tick == options.unplugAt + kPluggedOutTicks) setPlugged(simulation, devices, true);
       simulation.advance(window.interval());
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(window.interval()));
