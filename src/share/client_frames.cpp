@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "share/client_frames.h"
 
+#include "gnss/ubx_parser.h"
+
 namespace gpsdo::share {
 namespace {
 
-constexpr std::uint8_t kSync1 = 0xB5;
-constexpr std::uint8_t kSync2 = 0x62;
+using gnss::kUbxSync1;
+using gnss::kUbxSync2;
 constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kChecksumSize = 2;
 constexpr std::size_t kLengthOffset = 4;
@@ -21,13 +23,13 @@ void ClientFrames::feed(std::span<const std::uint8_t> bytes, const Handler& hand
 
 void ClientFrames::take(std::uint8_t byte, const Handler& handler) {
   auto& frame = *frame_;
-  if (size_ == 0 && byte != kSync1) {
+  if (size_ == 0 && byte != kUbxSync1) {
     ++strayBytes_;
     return;
   }
-  if (size_ == 1 && byte != kSync2) {
+  if (size_ == 1 && byte != kUbxSync2) {
     ++strayBytes_;
-    size_ = byte == kSync1 ? 1 : 0;  // a second B5 may start the frame
+    size_ = byte == kUbxSync1 ? 1 : 0;  // a second B5 may start the frame
     return;
   }
   frame[size_++] = byte;
