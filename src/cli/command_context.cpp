@@ -1,17 +1,103 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "cli/command_context.h"
 
+#include <algorithm>
+
 #include "cli/device_listing.h"
 
 namespace gpsdo::cli {
 namespace {
 
-std::string serialList(const std::vector<ListedDevice>& devices) {
+constexpr std::int64_t kDiscoveryIntervalMs = 1000;
+constexpr int kStopCheckMs = 100;
+
+// The device to act on as things stand, or why there is none.
+struct Choice {
+  std::optional<std::string> serialNumber;
+  ExitCode code = ExitCode::Success;
+  std::string message;
+};
+
+std::string joined(const std::vector<std::string>& items) {
   std::string text;
-  for (const ListedDevice& device : devices) {
-    text += (text.empty() ? "" : ", ") + device.serialNumber;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+std::vector<std::string> serialsOf(const std::vector<ListedDevice>& devices) {
+  std::vector<std::string> serials;
+  for (const ListedDevice& device : devices) serials.push_back(device.serialNumber);
+  return serials;
+}
+
+// The messages that echo the user's --serial, together.
+std::string notAttached(const std::string& serial, const std::vector<ListedDevice>& devices) {
+  return "no device with serial number " + serial + " is attached" +
+         (devices.empty() ? "" : " (attached: " + joined(serialsOf(devices)) + ")");
+}
+
+std::string ambiguous(const std::string& serial, const std::vector<std::string>& paths) {
+  return "serial number " + serial + " is ambiguous: " + std::to_string(paths.size()) +
+         " attached devices carry it (" + joined(paths) + ")";
+}
+
+// A serial number that several devices carry cannot pick one of them.
+std::string severalAttached(const std::vector<ListedDevice>& devices) {
+  std::vector<std::string> serials = serialsOf(devices);
+  std::string text =
+      "several devices are attached (" + joined(serials) + "); choose one with --serial";
+  std::sort(serials.begin(), serials.end());
+  const auto twice = std::adjacent_find(serials.begin(), serials.end());
+  if (twice != serials.end()) {
+    text += " (serial number " + *twice + " is on several: unplug all but one of them)";
   }
   return text;
+}
+
+Choice chooseWithSerial(const std::string& serial, const DeviceList& list) {
+  std::vector<std::string> paths;
+  for (const ListedDevice& device : list.devices) {
+    if (device.serialNumber == serial) paths.push_back(device.path);
+  }
+  if (paths.size() == 1) return {serial, ExitCode::Success, {}};
+  if (paths.size() > 1) return {std::nullopt, ExitCode::SeveralDevices, ambiguous(serial, paths)};
+  if (list.accessDenied) return {std::nullopt, ExitCode::AccessDenied, {}};
+  return {std::nullopt, ExitCode::NoDevice, notAttached(serial, list.devices)};
+}
+
+Choice choose(const CommandContext& context) {
+  const DeviceList list = listDevices(context.hid, context.devices);
+  if (context.serialNumber) return chooseWithSerial(*context.serialNumber, list);
+  if (list.devices.empty() && list.accessDenied) {
+    return {std::nullopt, ExitCode::AccessDenied, {}};
+  }
+  if (list.devices.empty()) {
+    return {std::nullopt, ExitCode::NoDevice, "no supported device is attached"};
+  }
+  if (list.devices.size() > 1) {
+    return {std::nullopt, ExitCode::SeveralDevices, severalAttached(list.devices)};
+  }
+  return {list.devices.front().serialNumber, ExitCode::Success, {}};
+}
+
+int failure(const CommandContext& context, const Choice& choice) {
+  if (choice.code == ExitCode::AccessDenied) return accessDenied(context);
+  return context.fail(choice.code, choice.message);
+}
+
+void sayWaiting(const CommandContext& context, const Choice& choice) {
+  context.runtime.err << "gpsdo-cli: " << choice.message << "; waiting for it to appear\n"
+                      << std::flush;
+}
+
+// Sleeps until the next discovery; false on a stop request.
+bool pauseForDiscovery(const Runtime& runtime) {
+  const std::int64_t end = runtime.nowMs() + kDiscoveryIntervalMs;
+  while (runtime.nowMs() < end) {
+    if (runtime.stopRequested()) return false;
+    runtime.sleepMs(static_cast<int>(std::min<std::int64_t>(kStopCheckMs, end - runtime.nowMs())));
+  }
+  return !runtime.stopRequested();
 }
 
 }  // namespace
@@ -23,37 +109,40 @@ int accessDenied(const CommandContext& context) {
 }
 
 std::optional<std::string> chooseDevice(const CommandContext& context, int& exitCode) {
-  const DeviceList list = listDevices(context.hid, context.devices);
-  const std::vector<ListedDevice>& devices = list.devices;
-  if (context.serialNumber) {
-    for (const ListedDevice& device : devices) {
-      if (device.serialNumber == *context.serialNumber) return device.serialNumber;
-    }
-    if (list.accessDenied) {
-      exitCode = accessDenied(context);
+  const Choice choice = choose(context);
+  if (!choice.serialNumber) exitCode = failure(context, choice);
+  return choice.serialNumber;
+}
+
+std::optional<std::string> awaitDevice(const CommandContext& context, int& exitCode) {
+  for (bool told = false;; told = true) {
+    const Choice choice = choose(context);
+    if (choice.serialNumber) return choice.serialNumber;
+    if (choice.code != ExitCode::NoDevice) {
+      exitCode = failure(context, choice);
       return std::nullopt;
     }
-    exitCode =
-        context.fail(ExitCode::NoDevice,
-                     "no device with serial number " + *context.serialNumber + " is attached" +
-                         (devices.empty() ? "" : " (attached: " + serialList(devices) + ")"));
-    return std::nullopt;
+    if (!told) sayWaiting(context, choice);
+    if (!pauseForDiscovery(context.runtime)) {
+      exitCode = toInt(ExitCode::Success);
+      return std::nullopt;
+    }
   }
-  if (devices.empty() && list.accessDenied) {
-    exitCode = accessDenied(context);
-    return std::nullopt;
+}
+
+bool chooseDeviceIfAttached(const CommandContext& context, std::optional<std::string>& serialNumber,
+                            int& exitCode) {
+  const Choice choice = choose(context);
+  if (choice.serialNumber) {
+    serialNumber = choice.serialNumber;
+    return true;
   }
-  if (devices.empty()) {
-    exitCode = context.fail(ExitCode::NoDevice, "no supported device is attached");
-    return std::nullopt;
+  if (choice.code != ExitCode::NoDevice) {
+    exitCode = failure(context, choice);
+    return false;
   }
-  if (devices.size() > 1) {
-    exitCode = context.fail(
-        ExitCode::SeveralDevices,
-        "several devices are attached (" + serialList(devices) + "); choose one with --serial");
-    return std::nullopt;
-  }
-  return devices.front().serialNumber;
+  sayWaiting(context, choice);
+  return true;
 }
 
 int sessionFailure(const CommandContext& context, const DeviceSession& session) {
@@ -72,8 +161,13 @@ int sessionFailure(const CommandContext& context, const DeviceSession& session) 
 std::unique_ptr<DeviceSession> openSession(const CommandContext& context, int& exitCode) {
   const auto serialNumber = chooseDevice(context, exitCode);
   if (!serialNumber) return nullptr;
+  return openChosenSession(context, *serialNumber, exitCode);
+}
+
+std::unique_ptr<DeviceSession> openChosenSession(const CommandContext& context,
+                                                 const std::string& serialNumber, int& exitCode) {
   auto session =
-      std::make_unique<DeviceSession>(context.runtime, context.hid, context.devices, *serialNumber);
+      std::make_unique<DeviceSession>(context.runtime, context.hid, context.devices, serialNumber);
   if (!session->loaded()) {
     exitCode = sessionFailure(context, *session);
     return nullptr;

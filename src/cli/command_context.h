@@ -32,13 +32,26 @@ struct CommandContext {
 // The failure for a device that is attached but refused for lack of permission.
 int accessDenied(const CommandContext& context);
 
-// The serial number of the device the command acts on: --serial, or the only
-// one attached. On failure prints the error and sets exitCode.
+// The serial number of the device the command acts on: --serial (carried by
+// exactly one device), or the only one attached. On failure prints the error
+// and sets exitCode.
 std::optional<std::string> chooseDevice(const CommandContext& context, int& exitCode);
+
+// As chooseDevice, but while no such device is attached says so once and waits
+// for it; nothing, with exitCode 0, on a stop request.
+std::optional<std::string> awaitDevice(const CommandContext& context, int& exitCode);
+
+// As chooseDevice into serialNumber, but no such device attached is no
+// failure: serialNumber is then left as it is, after saying that the command
+// waits for it.
+bool chooseDeviceIfAttached(const CommandContext& context, std::optional<std::string>& serialNumber,
+                            int& exitCode);
 
 // Loads the window on the chosen device; the settings are loaded when it
 // returns a session. On failure prints the error and sets exitCode.
 std::unique_ptr<DeviceSession> openSession(const CommandContext& context, int& exitCode);
+std::unique_ptr<DeviceSession> openChosenSession(const CommandContext& context,
+                                                 const std::string& serialNumber, int& exitCode);
 
 // An error for a session whose device is not (or no longer) open and loaded.
 int sessionFailure(const CommandContext& context, const DeviceSession& session);

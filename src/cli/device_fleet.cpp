@@ -25,6 +25,7 @@ void DeviceFleet::discover() {
   for (const ListedDevice& device : listDevices(hid_, devices_).devices) {
     if (onlySerial_ && device.serialNumber != *onlySerial_) continue;
     if (known(device.serialNumber)) continue;
+    if (followOne_) onlySerial_ = device.serialNumber;
     sessions_.push_back(std::make_unique<DeviceSession>(runtime_, hid_, devices_,
                                                         device.serialNumber, receiverBytes_));
   }

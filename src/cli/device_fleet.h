@@ -20,6 +20,10 @@ class DeviceFleet {
   DeviceFleet(const Runtime& runtime, platform::HidBackend& hid, device::SupportedDevices devices,
               std::optional<std::string> onlySerial);
 
+  // Without onlySerial: follow just the first device that appears (one
+  // receiver's stream to share).
+  void followFirstToAppear() { followOne_ = true; }
+
   // Sessions made from now on show their receiver's stream to observer.
   void shareReceiverBytes(device::ReceiverByteObserver* observer) { receiverBytes_ = observer; }
 
@@ -37,6 +41,7 @@ class DeviceFleet {
   platform::HidBackend& hid_;
   device::SupportedDevices devices_;
   std::optional<std::string> onlySerial_;
+  bool followOne_ = false;
   std::vector<std::unique_ptr<DeviceSession>> sessions_;
   std::optional<std::int64_t> lastDiscovery_;
   device::ReceiverByteObserver* receiverBytes_ = nullptr;

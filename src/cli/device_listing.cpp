@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "cli/device_listing.h"
 
+#include <algorithm>
+
 #include "device/firmware_version.h"
 #include "ui/model/controls.h"
 #include "ui/settings_view.h"
@@ -8,20 +10,22 @@
 namespace gpsdo::cli {
 namespace {
 
-// Opens the n-th listed device the way the window opens its selection.
-bool describe(device::DeviceLink& link, device::DeviceLinkState& state, const ui::ComboBox& serials,
-              ListedDevice& listed, const device::SupportedDevices& devices) {
-  if (!link.findTheHid(serials)) return false;
-  listed.path = state.devicePath;
-  listed.productId = state.productId;
-  listed.releaseNumber = state.versionNumber;
-  listed.model = modelName(devices, state.productId);
-  const device::FirmwareVersion firmware = device::firmwareVersionOf(state.versionNumber);
-  listed.firmware = ui::firmwareVersionText(firmware.major, firmware.minor);
-  link.closeHandle(state.hidHandle);
-  link.closeHandle(state.stringHandle);
-  state.deviceFound = false;
+bool opens(platform::HidBackend& hid, const std::string& path) {
+  const platform::HidHandle handle = hid.open(path, platform::HidOpenMode::Synchronous);
+  if (handle == platform::kInvalidHidHandle) return false;
+  hid.close(handle);
   return true;
+}
+
+ListedDevice listedOf(const platform::HidDeviceInfo& record, const std::string& serialNumber,
+                      const device::SupportedDevices& devices) {
+  const device::FirmwareVersion firmware = device::firmwareVersionOf(record.releaseNumber);
+  return ListedDevice{serialNumber,
+                      record.path,
+                      modelName(devices, record.productId),
+                      ui::firmwareVersionText(firmware.major, firmware.minor),
+                      record.productId,
+                      record.releaseNumber};
 }
 
 }  // namespace
@@ -30,6 +34,10 @@ std::string modelName(const device::SupportedDevices& devices, std::uint16_t pro
   return productId == devices.singleOutputProductId ? "single" : "dual";
 }
 
+// The window's scan gives the serial numbers; each entry is the next
+// interface in enumeration order that carries it and opens, so that two
+// devices with one serial number are each listed as they are (opening by
+// serial number would find the first of them twice).
 DeviceList listDevices(platform::HidBackend& hid, const device::SupportedDevices& devices) {
   device::DeviceLinkState state;
   device::DeviceLink link(hid, state, devices);
@@ -39,12 +47,16 @@ DeviceList listDevices(platform::HidBackend& hid, const device::SupportedDevices
   link.scanUsbDevices(serials, label, positionReceived);
   DeviceList listed;
   listed.accessDenied = state.accessDenied;
-  for (int i = 0; i < serials.count(); ++i) {
-    serials.setSelectedIndex(i);
-    ListedDevice one;
-    one.serialNumber = serials.text();
-    // Duplicated serial numbers open the first of them, as in the window.
-    if (describe(link, state, serials, one, devices)) listed.devices.push_back(one);
+  const std::vector<platform::HidDeviceInfo> records = hid.enumerate();
+  auto next = records.begin();
+  for (const std::string& serialNumber : serials.entries()) {
+    const auto found = std::find_if(next, records.end(), [&](const platform::HidDeviceInfo& r) {
+      return devices.supports(r.vendorId, r.productId) && r.serialNumberKnown &&
+             device::decodeHidString(r.serialNumber) == serialNumber && opens(hid, r.path);
+    });
+    if (found == records.end()) continue;  // gone since the scan
+    listed.devices.push_back(listedOf(*found, serialNumber, devices));
+    next = found + 1;
   }
   return listed;
 }

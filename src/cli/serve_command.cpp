@@ -66,8 +66,9 @@ int runServe(CommandContext& context) {
   // One receiver's stream per server: --ubx follows a single device.
   std::optional<std::string> only = context.serialNumber;
   int exitCode = 0;
-  if (ubx && !(only = chooseDevice(context, exitCode))) return exitCode;
+  if (ubx && !chooseDeviceIfAttached(context, only, exitCode)) return exitCode;
   DeviceFleet fleet(context.runtime, context.hid, context.devices, only);
+  if (ubx && !only) fleet.followFirstToAppear();
   FleetSharing sharing(context);
   share::SharingOptions options;
   options.server = context.value("ubx").toStdString();

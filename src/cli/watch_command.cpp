@@ -79,11 +79,13 @@ void describeWatch(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Prints the live state (Status line, UTC, position, satellites, average C/N0, clock "
       "drift) once per interval, one line each (--json: one JSON object per line), until "
-      "interrupted. When the device is unplugged it says so, waits for it and goes on."));
+      "interrupted. Waits for the device when none is attached yet; when the device is "
+      "unplugged it says so, waits for it and goes on."));
   addJsonOption(parser);
   parser.addOptions({
-      {QStringLiteral("interval"), QStringLiteral("Seconds between lines, from 0.1 (default 1)."),
-       QStringLiteral("S"), QStringLiteral("1")},
+      {QStringLiteral("interval"),
+       QStringLiteral("Seconds between lines, from 0.1 to 86400 (default 1)."), QStringLiteral("S"),
+       QStringLiteral("1")},
       {QStringLiteral("count"), QStringLiteral("Stop after N lines."), QStringLiteral("N")},
   });
 }
@@ -101,7 +103,9 @@ int runWatch(CommandContext& context) {
       return context.fail(ExitCode::Usage, "--count: expected a whole number from 1 to 2147483647");
   }
   int exitCode = 0;
-  auto session = openSession(context, exitCode);
+  const auto serialNumber = awaitDevice(context, exitCode);
+  if (!serialNumber) return exitCode;
+  auto session = openChosenSession(context, *serialNumber, exitCode);
   if (!session) return exitCode;
   Watcher watcher(context, *session);
   const auto intervalMs = static_cast<std::int64_t>(std::llround(interval * 1000));

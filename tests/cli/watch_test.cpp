@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// watch: one line per interval, and unplugging survived.
+// watch: one line per interval, unplugging survived, and a device that is not
+// there yet waited for (by serve --ubx too).
 
+#include <iostream>
+
+#include "cli/device_fleet.h"
+#include "device/supported_models.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace gpsdo::cli::testing {
@@ -40,6 +45,80 @@ TEST_F(CliTest, WatchPrintsOneJsonObjectPerLineUntilInterrupted) {
   const std::vector<std::string> out = lines(output);
   ASSERT_EQ(out.size(), 2u) << output;
   EXPECT_EQ(out[1].rfind("{\"connected\":true,\"live\":{", 0), 0u) << out[1];
+}
+
+struct WaitCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* notice;
+};
+
+class WatchWaitTest : public CliTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WatchWaitTest, WaitsForTheDeviceToAppear) {
+  plugIn("dual:1.09:A,dual:1.09:B");
+  backend.unplug("A");
+  backend.unplug("B");
+  onSleep = [this](std::int64_t t) {
+    if (t >= 2500 && !backend.plugged("B")) backend.plug("B");
+  };
+  ASSERT_EQ(run(GetParam().arguments), 0) << errors;
+  EXPECT_EQ(errors,
+            std::string("gpsdo-cli: ") + GetParam().notice + "; waiting for it to appear\n");
+  const std::vector<std::string> out = lines(output);
+  ASSERT_EQ(out.size(), 2u) << output;
+  EXPECT_EQ(out[0].rfind("B: GPS signal OK; UTC ", 0), 0u) << out[0];
+  EXPECT_GE(now, 2500 + 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchWaitTest,
+                         ::testing::Values(WaitCase{"AnyDevice",
+                                                    {"watch", "--count", "2"},
+                                                    "no supported device is attached"},
+                                           WaitCase{"ItsSerialNumber",
+                                                    {"watch", "--count", "2", "--serial", "B"},
+                                                    "no device with serial number B is attached"}),
+                         [](const ::testing::TestParamInfo<WaitCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(CliTest, WatchWaitingEndsQuietlyWhenInterrupted) {
+  stopAfterMs = 1500;
+  EXPECT_EQ(run({"watch"}), 0) << errors;
+  EXPECT_EQ(output, "");
+  EXPECT_LE(now, 1600);
+}
+
+TEST_F(CliTest, ServeUbxListensAtOnceAndWaitsForADevice) {
+  stopAfterMs = 0;  // stops at the event loop's first check
+  EXPECT_EQ(run({"serve", "--ubx", "127.0.0.1:0"}), 0) << errors;
+  EXPECT_NE(errors.find("no supported device is attached; waiting for it to appear"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(output.find("127.0.0.1:"), std::string::npos) << output;
+}
+
+// One receiver's stream per server: the first device to appear, and only it.
+TEST_F(CliTest, AFleetFollowingOneTakesTheFirstToAppear) {
+  const Runtime runtime{
+      std::cout,           std::cerr, {}, [this] { return now; }, [this](int ms) { sleep(ms); },
+      [] { return false; }};
+  DeviceFleet fleet(runtime, backend, device::buildSupportedDevices(), std::nullopt);
+  fleet.followFirstToAppear();
+  const auto runFor = [&](int ms) {
+    for (int t = 0; t < ms; t += 5) {
+      fleet.step();
+      sleep(5);
+    }
+  };
+  runFor(1500);
+  EXPECT_TRUE(fleet.sessions().empty());
+  plugIn("dual:1.09:A");
+  runFor(1500);
+  plugIn("dual:1.09:B");
+  runFor(1500);
+  ASSERT_EQ(fleet.sessions().size(), 1u);
+  EXPECT_EQ(fleet.sessions().front()->serialNumber(), "A");
 }
 
 TEST_F(CliTest, WatchRefusesABadInterval) {
