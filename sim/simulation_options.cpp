@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "build_config.h"
 
@@ -14,8 +16,6 @@ constexpr int kMaxMajor = 127;
 constexpr std::size_t kMaxSerialLength = 50;
 constexpr std::size_t kGarbageBytesPerEpoch = 16;
 constexpr std::uint8_t kShortBlockFormat = 0;
-constexpr std::string_view kInputPrefix = "input=";
-constexpr std::string_view kFeaturePrefix = "feature=";
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -63,11 +63,43 @@ bool validSerial(std::string_view text) {
   return true;
 }
 
-bool parseLength(std::string_view flag, std::string_view prefix, std::uint16_t& length) {
-  return flag.substr(0, prefix.size()) == prefix && parseNumber(flag.substr(prefix.size()), length);
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
 }
 
-bool applyFlag(std::string_view flag, SimulatedDeviceSpec& deviceSpec) {
+// A flag NAME=N with N from 0 to the largest value of Number (decimal, or
+// hexadecimal after 0x). Not this flag: false. Applied: true, error empty.
+template <typename Number>
+bool numberFlag(std::string_view flag, std::string_view name, Number& value, std::string& error) {
+  if (flag.substr(0, name.size()) != name || flag.substr(name.size(), 1) != "=") return false;
+  std::string_view text = flag.substr(name.size() + 1);
+  const bool hex = text.substr(0, 2) == "0x" || text.substr(0, 2) == "0X";
+  if (hex) text.remove_prefix(2);
+  unsigned long long number = 0;
+  const std::string range = "0-" + std::to_string(std::numeric_limits<Number>::max());
+  if (text.empty() || text.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
+                          std::string_view::npos) {
+    error = "flag " + quoted(flag) + ": expected a number " + range;
+  } else if (!parseNumber(text, number, hex ? 16 : 10) ||
+             number > std::numeric_limits<Number>::max()) {
+    error = "flag " + quoted(flag) + ": out of range; expected " + range;
+  } else {
+    value = static_cast<Number>(number);
+  }
+  return true;
+}
+
+template <typename Number>
+bool numberFlag(std::string_view flag, std::string_view name, std::optional<Number>& value,
+                std::string& error) {
+  Number number{};
+  if (!numberFlag(flag, name, number, error)) return false;
+  if (error.empty()) value = number;
+  return true;
+}
+
+// Applies one flag; false, with error set, when it is unknown or its value is bad.
+bool applyFlag(std::string_view flag, SimulatedDeviceSpec& deviceSpec, std::string& error) {
   if (flag == "shorted") {
     deviceSpec.statusByte = kStatusAntennaShorted;
   } else if (flag == "nosignal") {
@@ -76,11 +108,15 @@ bool applyFlag(std::string_view flag, SimulatedDeviceSpec& deviceSpec) {
     deviceSpec.blockFormat = kShortBlockFormat;
   } else if (flag == "garbage") {
     deviceSpec.garbageBytesPerEpoch = kGarbageBytesPerEpoch;
-  } else {
-    return parseLength(flag, kInputPrefix, deviceSpec.identity.inputReportLength) ||
-           parseLength(flag, kFeaturePrefix, deviceSpec.identity.featureReportLength);
+  } else if (!numberFlag(flag, "input", deviceSpec.identity.inputReportLength, error) &&
+             !numberFlag(flag, "feature", deviceSpec.identity.featureReportLength, error) &&
+             !numberFlag(flag, "gnss", deviceSpec.gnssMask, error) &&
+             !numberFlag(flag, "dynmodel", deviceSpec.dynamicModel, error)) {
+    error = "unknown flag " + quoted(flag) +
+            "; expected shorted, nosignal, short-block, garbage, input=N, feature=N, gnss=N or "
+            "dynmodel=N";
   }
-  return true;
+  return error.empty();
 }
 
 std::string defaultSerial(std::size_t index) {
@@ -97,10 +133,6 @@ SimulatedDeviceSpec defaultSpec(std::size_t index) {
   deviceSpec.identity.releaseNumber = kDefaultRelease;
   deviceSpec.identity.serialNumber = defaultSerial(index);
   return deviceSpec;
-}
-
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
 }
 
 bool parseDevice(std::string_view text, std::size_t index, SimulatedDeviceSpec& deviceSpec,
@@ -129,9 +161,8 @@ bool parseDevice(std::string_view text, std::size_t index, SimulatedDeviceSpec& 
     deviceSpec.identity.serialNumber = std::string(fields[2]);
   }
   for (std::size_t i = 3; i < fields.size(); ++i) {
-    if (!applyFlag(fields[i], deviceSpec)) {
-      error = where + "unknown flag " + quoted(fields[i]) +
-              "; expected shorted, nosignal, short-block, garbage, input=N or feature=N";
+    if (!applyFlag(fields[i], deviceSpec, error)) {
+      error = where + error;
       return false;
     }
   }
@@ -163,6 +194,8 @@ void applySimulatedDeviceSpec(SimulatedDevice& device, const SimulatedDeviceSpec
   device.statusByte = deviceSpec.statusByte;
   device.settings.blockFormat = deviceSpec.blockFormat;
   device.faults.garbageBytesPerEpoch = deviceSpec.garbageBytesPerEpoch;
+  if (deviceSpec.gnssMask) device.settings.gnssMask = *deviceSpec.gnssMask;
+  if (deviceSpec.dynamicModel) device.settings.dynamicModel = *deviceSpec.dynamicModel;
 }
 
 void addSimulatedDevices(SimulatedBackend& backend,
@@ -186,6 +219,9 @@ std::string simulateOptionHelp() {
          "              garbage      noise bytes between the receiver's messages\n"
          "              input=N      input report length in bytes (default 64)\n"
          "              feature=N    feature report length in bytes (default 64)\n"
+         "              gnss=N       satellite-system mask held (0-255, 0x.. for hex;\n"
+         "                           default 0x47: GPS, SBAS, Galileo, GLONASS)\n"
+         "              dynmodel=N   dynamic-model code held (0-255; default 2)\n"
          "An empty field keeps its default. Without DEVICES: one dual-output device\n"
          "on firmware 1.09. Example:\n"
          "  --simulate=dual:1.09:SN0001,single:1.07:SN0002,dual:1.09:SN0003:shorted\n";

@@ -11,12 +11,15 @@
 //   SERIAL  = 1 to 50 printable characters but "," and ":"
 //   FLAG    = "shorted" | "nosignal" | "short-block" | "garbage"
 //           | "input=" N | "feature=" N     report lengths in bytes, 0-65535
+//           | "gnss=" N | "dynmodel=" N     the settings held, 0-255 (N decimal, or
+//                                          hexadecimal after "0x")
 //
 // An empty FIRMWARE or SERIAL field keeps its default (1.09; SN0001, SN0002, ...
 // by position). Devices get the paths "sim:0", "sim:1", ... in list order.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +34,8 @@ struct SimulatedDeviceSpec {
   std::uint8_t statusByte = kStatusSignalOk;
   std::uint8_t blockFormat = 1;
   std::size_t garbageBytesPerEpoch = 0;
+  std::optional<std::uint8_t> gnssMask;      // the device's default unless given
+  std::optional<std::uint8_t> dynamicModel;  // the device's default unless given
 };
 
 // Parses the option's value ("" for a bare --simulate). On failure returns

@@ -208,7 +208,7 @@ std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv
     usageError("--ubx-server-writable needs --ubx-server (see --help)");
   }
   if (parser.isSet(QStringLiteral("help"))) {
-    std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+    std::fputs(qt::helpText(parser).toLocal8Bit().constData(), stdout);
     std::exit(EXIT_SUCCESS);
   }
   if (parser.isSet(QStringLiteral("version"))) {

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <algorithm>
 
+#include "app/help_text.h"
 #include "app/optional_values.h"
 #include "build_config.h"
 #include "cli/commands.h"
@@ -38,6 +39,11 @@ void addCommonOptions(QCommandLineParser& parser) {
       {kHidTrace, QStringLiteral("Write every HID request and its result to FILE."),
        QStringLiteral("FILE")},
   });
+}
+
+std::string helpOf(const QCommandLineParser& parser) {
+  return app::withOptionalValueShown(
+      app::withProgramName(parser.helpText().toStdString(), "gpsdo-cli"), "--simulate");
 }
 
 // A synopsis of options only, or none, means no positional arguments.
@@ -83,7 +89,7 @@ QString generalDescription() {
   }
   text += QStringLiteral(
       "\nExit codes: 0 success, 1 other failure, 2 usage error, 3 no device, 4 several devices "
-      "without --serial, 5 access denied, 6 the device does not hold what was set, 7 the "
+      "without --serial (or with the serial number given), 5 access denied, 6 the device does not hold what was set, 7 the "
       "device's model or firmware lacks a setting.\n\n--simulate=DEVICES: ");
   return text + QString::fromStdString(sim::simulateOptionHelp());
 }
@@ -102,7 +108,7 @@ int generalHelp(const QStringList& arguments, const Runtime& runtime) {
     return toInt(ExitCode::Success);
   }
   if (wantsHelp(parser)) {
-    runtime.out << parser.helpText().toStdString() << std::flush;
+    runtime.out << helpOf(parser) << std::flush;
     return toInt(ExitCode::Success);
   }
   return runtime.fail(ExitCode::Usage, "no command given (see gpsdo-cli --help)");
@@ -200,7 +206,7 @@ int runArguments(const QStringList& rawArguments, const Runtime& runtime) {
                                              command->name + " --help)");
   }
   if (wantsHelp(parser)) {
-    runtime.out << parser.helpText().toStdString() << std::flush;
+    runtime.out << helpOf(parser) << std::flush;
     return toInt(ExitCode::Success);
   }
   return runCommand(*command, parser, parser.positionalArguments(), runtime);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "qt/command_line.h"
 
+#include <QCoreApplication>
 #include <string>
 #include <vector>
 
+#include "app/help_text.h"
 #include "app/optional_values.h"
 
 namespace gpsdo::qt {
@@ -59,6 +61,13 @@ void describeOptions(QCommandLineParser& parser, const QString& simulateHelp) {
       {kUbxRecord, QStringLiteral("Append the receiver's UBX stream to FILE."),
        QStringLiteral("FILE")},
   });
+}
+
+QString helpText(const QCommandLineParser& parser) {
+  return QString::fromStdString(app::withOptionalValueShown(
+      app::withProgramName(parser.helpText().toStdString(),
+                           QCoreApplication::applicationName().toStdString()),
+      "--simulate"));
 }
 
 QStringList withOptionalValues(const QStringList& arguments) {

@@ -24,6 +24,10 @@ struct CommandLine {
 // Adds the options, --help and --version; simulateHelp describes DEVICES.
 void describeOptions(QCommandLineParser& parser, const QString& simulateHelp);
 
+// The parser's help text with the program's name on the usage line and
+// --simulate[=DEVICES] written as it is taken.
+QString helpText(const QCommandLineParser& parser);
+
 // QCommandLineParser has no optional values: a bare --simulate becomes
 // --simulate= so that it can still take one as --simulate=DEVICES.
 QStringList withOptionalValues(const QStringList& arguments);

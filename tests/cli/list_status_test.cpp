@@ -29,6 +29,19 @@ TEST_F(CliTest, ListGivesSerialModelFirmwareAndPathOfEveryDevice) {
   EXPECT_EQ(devices[1].toObject()["path"].toString(), "sim:1");
 }
 
+// Opening by serial number would find the first of them twice.
+TEST_F(CliTest, ListShowsEachOfTwoDevicesWithOneSerialNumberAsItIs) {
+  plugIn("dual:1.0A:X,single:1.02:X");
+  EXPECT_EQ(run({"list"}), 0) << errors;
+  EXPECT_EQ(output, "X\tdual\t1.0A\tsim:0\nX\tsingle\t1.02\tsim:1\n");
+  EXPECT_EQ(run({"list", "--serial", "X"}), 0) << errors;
+  EXPECT_EQ(output, "X\tdual\t1.0A\tsim:0\nX\tsingle\t1.02\tsim:1\n");
+
+  backend.device("X")->faults.failOpen = true;  // the first of them
+  EXPECT_EQ(run({"list"}), 0) << errors;
+  EXPECT_EQ(output, "X\tsingle\t1.02\tsim:1\n");
+}
+
 TEST_F(CliTest, StatusShowsTheExactFrequencyBehindTheShownOne) {
   plugIn("dual:1.09:A");
   backend.device("A")->settings.out2Fraction = 0x1999999A;  // 10.1 Hz
@@ -141,6 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"status"},
                     ExitCode::SeveralDevices,
                     "several devices are attached (A, B)"},
+        FailureCase{"SerialAmbiguous",
+                    "dual:1.0A:X,single:1.02:X",
+                    {"status", "--serial", "X"},
+                    ExitCode::SeveralDevices,
+                    "serial number X is ambiguous: 2 attached devices carry it (sim:0, sim:1)"},
+        FailureCase{"SeveralWithOneSerial",
+                    "dual:1.09:A,dual:1.0A:X,single:1.02:X",
+                    {"set", "fll=on"},
+                    ExitCode::SeveralDevices,
+                    "(A, X, X); choose one with --serial (serial number X is on several"},
         FailureCase{"SerialNotAttached",
                     "dual:1.09:A",
                     {"status", "--serial", "Z"},
@@ -220,6 +243,17 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(errors, "gpsdo-cli: cannot write the standard output\n");
   }
   EXPECT_LT(now, 60000);
+}
+
+// The program's name, not the path of the binary that runs; options as they are taken.
+TEST_F(CliTest, HelpShowsTheProgramsNameAndTheOptionsAsTaken) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--help"}, {"watch", "--help"}}) {
+    EXPECT_EQ(run(arguments), 0) << errors;
+    EXPECT_EQ(output.rfind("Usage: gpsdo-cli [options] ", 0), 0u) << output;
+    EXPECT_NE(output.find("  --simulate[=DEVICES]  "), std::string::npos) << output;
+  }
+  EXPECT_NE(output.find("from 0.1 to 86400"), std::string::npos) << output;
 }
 
 TEST_F(CliTest, HelpUsageNamesEachArgumentOnce) {

@@ -35,6 +35,13 @@ expect 1 "gpsdo-config: --replay and --simulate exclude each other" --simulate -
 expect 1 "gpsdo-config: cannot read the trace $work/none.txt: No such file or directory" \
   --replay "$work/none.txt"
 
+# --help: the program's name on the usage line (not the path it was started
+# by), and --simulate written as it is taken.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$program" --help)
+for text in "Usage: gpsdo-config [options]" "--simulate[=DEVICES]"; do
+  grep -qF -- "$text" <<<"$help" || { echo "FAIL: --help lacks '$text'"; failures=$((failures + 1)); }
+done
+
 # A full disk: reported once, and the run ends with a failure status.
 if [ -w /dev/full ]; then
   expect 1 "cannot write the HID trace /dev/full: No space left on device" \

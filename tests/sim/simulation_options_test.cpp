@@ -84,8 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"dual:128.00", "bad firmware"}, BadValue{"dual:109", "bad firmware"},
                       BadValue{"dual:1.09:SN\x01", "bad serial number"},
                       BadValue{"dual:1.09:SN:loud", "unknown flag \"loud\""},
-                      BadValue{"dual:1.09:SN:input=70000", "unknown flag"},
-                      BadValue{"dual:1.09:SN:feature=", "unknown flag"}));
+                      BadValue{"dual:1.09:SN:input=70000", "\"input=70000\": out of range"},
+                      BadValue{"dual:1.09:SN:gnss=0x100", "out of range; expected 0-255"},
+                      BadValue{"dual:1.09:SN:dynmodel=-1", "expected a number 0-255"},
+                      BadValue{"dual:1.09:SN:feature=", "expected a number 0-65535"}));
 
 TEST(SimulationOptions, SerialNumberIsAtMostFiftyCharacters) {
   std::vector<SimulatedDeviceSpec> devices;
@@ -96,21 +98,26 @@ TEST(SimulationOptions, SerialNumberIsAtMostFiftyCharacters) {
 
 TEST(SimulationOptions, AddedDevicesStartInTheirState) {
   SimulatedBackend backend;
-  addSimulatedDevices(backend, parse("dual:1.09:A:shorted:garbage,single:1.02:B:short-block"));
+  addSimulatedDevices(backend, parse("dual:1.09:A:shorted:garbage:gnss=0x49:dynmodel=3,"
+                                     "single:1.02:B:short-block"));
   const std::vector<platform::HidDeviceInfo> records = backend.enumerate();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].path, "sim:0");
   EXPECT_EQ(records[1].path, "sim:1");
   EXPECT_EQ(backend.device("A")->statusByte, kStatusAntennaShorted);
   EXPECT_GT(backend.device("A")->faults.garbageBytesPerEpoch, 0u);
+  EXPECT_EQ(backend.device("A")->settings.gnssMask, 0x49);
+  EXPECT_EQ(backend.device("A")->settings.dynamicModel, 3);
+  EXPECT_EQ(backend.device("B")->settings.gnssMask, 0x47);
   EXPECT_EQ(backend.device("B")->settings.blockFormat, 0);
   EXPECT_EQ(backend.device("B")->identity.releaseNumber, 0x0102);
 }
 
 TEST(SimulationOptions, HelpShowsTheGrammarAndAnExample) {
   const std::string help = simulateOptionHelp();
-  for (const char* word : {"dual", "single", "1.09", "shorted", "nosignal", "short-block",
-                           "garbage", "input=N", "feature=N", "--simulate=dual:1.09:SN0001"}) {
+  for (const char* word :
+       {"dual", "single", "1.09", "shorted", "nosignal", "short-block", "garbage", "input=N",
+        "feature=N", "gnss=N", "dynmodel=N", "--simulate=dual:1.09:SN0001"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }
