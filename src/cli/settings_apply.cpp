@@ -45,8 +45,25 @@ std::array<std::pair<ui::CheckBox*, std::uint8_t>, 5> gnssBoxes(ui::MainWindow& 
            {&w.GNSS_GLONASS, ui::kMaskGlonass}}};
 }
 
+// The boxes show the mask asked, but the device holds another (bits no box
+// shows, or systems that the exclusion unchecked when the settings were
+// loaded): one box clicked away and back sends the boxes' mask through the
+// handlers, and leaves the boxes as they were.
+std::optional<Refusal> resendGnss(ui::MainWindow& w) {
+  for (const bool checked : {true, false}) {
+    for (auto [box, bit] : gnssBoxes(w)) {
+      if (box->checked() != checked || !box->enabled()) continue;
+      box->userClick();
+      box->userClick();
+      return std::nullopt;
+    }
+  }
+  return disabledNow("gnss");
+}
+
 // Unchecking first frees the boxes that the exclusion disabled.
-std::optional<Refusal> setGnss(ui::MainWindow& w, const std::optional<std::uint8_t>& mask) {
+std::optional<Refusal> setGnss(ui::MainWindow& w, const device::DeviceLinkState& link,
+                               const std::optional<std::uint8_t>& mask) {
   if (!mask) return std::nullopt;
   for (const bool wantedOn : {false, true}) {
     for (auto [box, bit] : gnssBoxes(w)) {
@@ -55,20 +72,30 @@ std::optional<Refusal> setGnss(ui::MainWindow& w, const std::optional<std::uint8
       if (auto refusal = setBox(*box, on, "gnss")) return refusal;
     }
   }
+  if (ui::gnssMaskOfBoxes(w) == *mask && link.gnssMask != *mask) {
+    if (auto refusal = resendGnss(w)) return refusal;
+  }
   if (ui::gnssMaskOfBoxes(w) != *mask) {
     return Refusal{ExitCode::Failure, "gnss: the window's rules would not keep these systems"};
   }
   return std::nullopt;
 }
 
-std::optional<Refusal> setDynamicModel(ui::ComboBox& list, const std::optional<std::string>& name) {
+// A code that the list shows as another entry (any but 0 and 8 shows as
+// Stationary) is replaced by picking another entry and then the one asked:
+// picking the entry already shown sends nothing.
+std::optional<Refusal> setDynamicModel(ui::ComboBox& list, const device::DeviceLinkState& link,
+                                       const std::optional<std::string>& name) {
   if (!name) return std::nullopt;
+  const std::optional<std::uint8_t> code = dynamicModelCodeOf(name.value());
   for (int i = 0; i < list.count(); ++i) {
-    if (dynamicModelCodeOf(name.value()) == dynamicModelCodeOf(lowerCase(list.entries()[i]))) {
-      if (!list.enabled()) return disabledNow("dynmodel");
-      list.userSelect(i);
-      return std::nullopt;
+    if (code != dynamicModelCodeOf(lowerCase(list.entries()[i]))) continue;
+    if (!list.enabled()) return disabledNow("dynmodel");
+    if (list.selectedIndex() == i && link.dynamicModelCode != code) {
+      list.userSelect((i + 1) % list.count());
     }
+    list.userSelect(i);
+    return std::nullopt;
   }
   return disabledNow("dynmodel");
 }
@@ -164,8 +191,9 @@ std::optional<Refusal> applyThroughWindow(DeviceSession& session, const Settings
   step([&] { return setBox(w.Out2power, r.out2LowPower, "out2-low-power"); });
   step([&] { return setBox(w.PPS, ppsOn, "pps"); });
   step([&] { return setBox(w.NMEA, nmeaOn, "nmea"); });
-  step([&] { return setGnss(w, r.gnssMask); });
-  step([&] { return setDynamicModel(w.dynmodel, r.dynmodel); });
+  const device::DeviceLinkState& link = session.frm().link();
+  step([&] { return setGnss(w, link, r.gnssMask); });
+  step([&] { return setDynamicModel(w.dynmodel, link, r.dynmodel); });
   return refusal;
 }
 

@@ -60,6 +60,39 @@ TEST_F(CliTest, SetChangesTheSatelliteSystemsAcrossTheExclusion) {
   EXPECT_EQ(backend.device("A")->settings.gnssMask, 0x00);
 }
 
+struct HeldCase {
+  const char* name;
+  const char* device;  // holding what the window's controls cannot show as it is
+  const char* item;
+  std::uint8_t gnssMask;
+  std::uint8_t dynamicModel;
+};
+
+class SetFromAnyHeldStateTest : public CliTest, public ::testing::WithParamInterface<HeldCase> {};
+
+// The controls already show what is asked, so a plain click would send nothing.
+TEST_P(SetFromAnyHeldStateTest, ReachesWhatIsAsked) {
+  const HeldCase& c = GetParam();
+  plugIn(c.device);
+  ASSERT_EQ(run({"set", c.item}), 0) << errors;
+  EXPECT_EQ(backend.device("A")->settings.gnssMask, c.gnssMask);
+  EXPECT_EQ(backend.device("A")->settings.dynamicModel, c.dynamicModel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetFromAnyHeldStateTest,
+    ::testing::Values(
+        // The exclusion unchecked BeiDou when the settings were loaded.
+        HeldCase{"ThreeGroups", "dual:1.09:A:gnss=0x49", "gnss=gps,glonass", 0x41, 2},
+        HeldCase{"AllFive", "dual:1.09:A:gnss=0x4F", "gnss=gps,sbas,galileo,glonass", 0x47, 2},
+        // Bits that no box shows.
+        HeldCase{"UnknownBit", "dual:1.09:A:gnss=0x57", "gnss=gps,sbas,galileo,glonass", 0x47, 2},
+        HeldCase{"OnlyUnknownBits", "dual:1.09:A:gnss=0xB0", "gnss=none", 0x00, 2},
+        HeldCase{"BeiDouAndGlonass", "dual:1.09:A:gnss=0x4F", "gnss=beidou,glonass", 0x48, 2},
+        // Code 3 shows as Stationary, which sends 2.
+        HeldCase{"OtherDynamicModel", "dual:1.09:A:dynmodel=3", "dynmodel=stationary", 0x47, 2}),
+    [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, SetFailsWhenTheDeviceDoesNotHoldIt) {
   plugIn("dual:1.09:A");
   onSleep = [this](std::int64_t) { backend.device("A")->settings.fll = false; };
