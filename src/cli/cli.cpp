@@ -89,7 +89,8 @@ QString generalDescription() {
   }
   text += QStringLiteral(
       "\nExit codes: 0 success, 1 other failure, 2 usage error, 3 no device, 4 several devices "
-      "without --serial (or with the serial number given), 5 access denied, 6 the device does not hold what was set, 7 the "
+      "without --serial (or with the serial number given), 5 access denied, 6 the device does not "
+      "hold what was set, 7 the "
       "device's model or firmware lacks a setting.\n\n--simulate=DEVICES: ");
   return text + QString::fromStdString(sim::simulateOptionHelp());
 }

@@ -72,11 +72,13 @@ SettingsReading settingsReading(DeviceSession& session) {
   const auto block = readSettings(session);
   SettingsReading s;
   s.out1 = frequencyReading(w.Out1Freq.text(), block ? block->out1Words : std::nullopt);
-  s.out2 = frequencyReading(w.Out2Freq.text(), block ? block->out2Words : std::nullopt);
+  // The single-output model sends OUT1's words to both outputs; it has no OUT2 of its own.
+  if (!single)
+    s.out2 = frequencyReading(w.Out2Freq.text(), block ? block->out2Words : std::nullopt);
   if (!block) return s;
   s.outputs = w.OUT1EN.checked();
   if (block->format != device::kFullSettingsFormat) return s;
-  s.pps = w.PPS.checked();
+  if (!single) s.pps = w.PPS.checked();
   if (block->nmea && !single) s.nmea = w.NMEA.checked();
   s.fll = w.FLL.checked();
   const bool out1Frequency = !w.PPS.checked() && !w.NMEA.checked();
@@ -96,8 +98,11 @@ LiveReading liveReading(const app::FrmMain& frm) {
   LiveReading live;
   live.status = shownValue(w.Status.caption());
   const std::uint8_t flags = frm.link().statusFlags;
-  live.antennaOk = !live.status.empty() && (flags & kAntennaOkBit) != 0;
-  live.signalOk = live.antennaOk && (flags & kSignalOkBit) != 0;
+  // The Status line stays empty until the first input report.
+  if (!live.status.empty()) {
+    live.antennaOk = (flags & kAntennaOkBit) != 0;
+    live.signalOk = *live.antennaOk && (flags & kSignalOkBit) != 0;
+  }
   live.utc = isoUtc(shownValue(w.UTC.caption()));
   if (nav.positionReceived && nav.latitude && nav.longitude) {
     live.latitude = nav.latitude;

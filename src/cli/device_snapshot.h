@@ -24,10 +24,11 @@ struct FrequencyReading {
 };
 
 struct SettingsReading {
-  std::optional<FrequencyReading> out1, out2;
-  std::optional<bool> outputs;  // absent when the settings block could not be read
+  std::optional<FrequencyReading> out1;
+  std::optional<FrequencyReading> out2;  // dual-output model
+  std::optional<bool> outputs;           // absent when the settings block could not be read
   // Absent from here on when the device answered with the short settings block.
-  std::optional<bool> pps;
+  std::optional<bool> pps;   // dual-output model
   std::optional<bool> nmea;  // NMEA firmware, dual-output model
   std::optional<bool> fll;
   std::optional<bool> out1LowPower;              // low-power firmware, OUT1 a frequency
@@ -39,8 +40,9 @@ struct SettingsReading {
 
 struct LiveReading {
   std::string status;  // the Status line: "GPS signal OK", "No GPS signal", ...
-  bool antennaOk = false;
-  bool signalOk = false;
+  // Unknown until the first input report brings the status byte.
+  std::optional<bool> antennaOk;
+  std::optional<bool> signalOk;
   std::optional<std::string> utc;  // ISO 8601, when the receiver's time is valid
   std::optional<double> latitude, longitude, altitude;
   int satellites = 0;

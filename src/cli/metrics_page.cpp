@@ -55,6 +55,15 @@ Family liveGauge(const char* name, const char* help, double (*value)(const LiveR
           }};
 }
 
+// A gauge of the status byte, only once the device has sent one.
+Family statusGauge(const char* name, const char* help, std::optional<bool> LiveReading::*reading) {
+  return {name, help, [reading](const DeviceSnapshot& d, std::string& page, const std::string& n) {
+            if (!d.live) return;
+            const std::optional<bool>& known = (*d.live).*reading;
+            if (known) sample(page, n, serialLabel(d), *known ? 1 : 0);
+          }};
+}
+
 double hertz(const device::FrequencyWords& words) {
   return device::decodeFrequency(words.fraction, words.integer);
 }
@@ -84,10 +93,10 @@ const std::vector<Family>& families() {
                     ",firmware=" + labelValue(d.firmware),
                 1);
        }},
-      liveGauge("gpsdo_gnss_lock", "1 while the device reports a GPS signal (GPS signal OK).",
-                [](const LiveReading& l) { return l.signalOk ? 1.0 : 0.0; }),
-      liveGauge("gpsdo_antenna_ok", "0 while the device reports its antenna shorted.",
-                [](const LiveReading& l) { return l.antennaOk ? 1.0 : 0.0; }),
+      statusGauge("gpsdo_gnss_lock", "1 while the device reports a GPS signal (GPS signal OK).",
+                  &LiveReading::signalOk),
+      statusGauge("gpsdo_antenna_ok", "0 while the device reports its antenna shorted.",
+                  &LiveReading::antennaOk),
       liveGauge("gpsdo_satellites", "Satellites in the last NAV-SAT with a signal bar.",
                 [](const LiveReading& l) { return static_cast<double>(l.satellites); }),
       liveGauge("gpsdo_average_cno_dbhz", "Average C/N0 of those satellites, in dB-Hz.",

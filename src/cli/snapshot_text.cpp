@@ -22,8 +22,8 @@ std::string onOff(const std::optional<bool>& on, const char* absent) {
   return on ? onOff(*on) : absent;
 }
 
-std::string frequencyText(const std::optional<FrequencyReading>& reading) {
-  if (!reading) return "-";
+std::string frequencyText(const std::optional<FrequencyReading>& reading, const char* absent) {
+  if (!reading) return absent;
   std::string text = reading->shown.empty() ? "-" : reading->shown;
   if (!reading->exact) return text;
   if (reading->difference) text += " Hz";
@@ -61,8 +61,8 @@ void printListedDevice(std::ostream& out, const ListedDevice& device) {
 
 void printSettings(std::ostream& out, const SettingsReading& s) {
   constexpr const char* kLacks = "n/a";
-  line(out, "OUT1", frequencyText(s.out1));
-  line(out, "OUT2", frequencyText(s.out2));
+  line(out, "OUT1", frequencyText(s.out1, kLacks));
+  line(out, "OUT2", frequencyText(s.out2, kLacks));
   line(out, "Outputs", onOff(s.outputs, kLacks));
   line(out, "1PPS", onOff(s.pps, kLacks));
   line(out, "NMEA", onOff(s.nmea, kLacks));
@@ -71,6 +71,9 @@ void printSettings(std::ostream& out, const SettingsReading& s) {
   line(out, "OUT2 low power", onOff(s.out2LowPower, kLacks));
   line(out, "GNSS", s.gnss ? joined(*s.gnss) : kLacks);
   line(out, "Dynamic model", s.dynmodel.value_or(kLacks));
+  // The label column has no room for "Antenna current".
+  line(out, "Antenna",
+       s.antennaCurrent ? "current reading " + std::to_string(*s.antennaCurrent) : kLacks);
 }
 
 void printLive(std::ostream& out, const LiveReading& live) {

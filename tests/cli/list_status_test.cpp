@@ -4,7 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <iostream>
 
+#include "cli/device_fleet.h"
+#include "cli/metrics_page.h"
+#include "device/supported_models.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/decimal_comma_locale.h"
 
@@ -92,6 +96,83 @@ TEST_F(CliTest, StatusLeavesOutWhatTheFirmwareLacks) {
   EXPECT_TRUE(settings["gnss"].isNull());
   EXPECT_TRUE(settings["dynmodel"].isNull());
   EXPECT_TRUE(settings["fll"].isBool());
+}
+
+// The single-output model sends OUT1's words to both outputs and has no 1PPS.
+TEST_F(CliTest, TheSingleOutputModelShowsNoOut2AndNo1Pps) {
+  plugIn("single:1.09:A");
+  ASSERT_EQ(run({"status", "--json", "--no-wait"}), 0) << errors;
+  const QJsonObject settings = parsedObject(output)["settings"].toObject();
+  EXPECT_TRUE(settings["out2"].isNull());
+  EXPECT_TRUE(settings["pps"].isNull());
+  EXPECT_TRUE(settings["out1"].isObject());
+
+  ASSERT_EQ(run({"status", "--no-wait"}), 0) << errors;
+  EXPECT_NE(output.find("OUT2:           n/a\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("1PPS:           n/a\n"), std::string::npos) << output;
+
+  const Runtime runtime{
+      std::cout,           std::cerr, {}, [this] { return now; }, [this](int ms) { sleep(ms); },
+      [] { return false; }};
+  DeviceFleet fleet(runtime, backend, device::buildSupportedDevices(), std::nullopt);
+  fleet.step();
+  const std::string page = metricsPage(fleet.snapshots());
+  EXPECT_NE(page.find("gpsdo_output_frequency_hertz{serial=\"A\",output=\"out1\"} 10000000\n"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("output=\"out2\""), std::string::npos) << page;
+}
+
+struct StatusByteCase {
+  const char* name;
+  const char* device;
+  bool wait;
+  QJsonValue antennaOk, signalOk;
+};
+
+class StatusByteTest : public CliTest, public ::testing::WithParamInterface<StatusByteCase> {};
+
+// Before the first input report nothing is known: not "shorted", not "no signal".
+TEST_P(StatusByteTest, AntennaAndSignalAreKnownOnlyFromAnInputReport) {
+  const StatusByteCase& c = GetParam();
+  plugIn(c.device);
+  std::vector<std::string> arguments{"status", "--json"};
+  if (!c.wait) arguments.push_back("--no-wait");
+  ASSERT_EQ(run(arguments), 0) << errors;
+  const QJsonObject live = parsedObject(output)["live"].toObject();
+  EXPECT_EQ(live["antenna-ok"], c.antennaOk);
+  EXPECT_EQ(live["signal-ok"], c.signalOk);
+  EXPECT_EQ(live["status"].toString().isEmpty(), !c.wait);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusByteTest,
+    ::testing::Values(StatusByteCase{"NoReportYet", "dual:1.09:A:shorted", false,
+                                     QJsonValue(QJsonValue::Null), QJsonValue(QJsonValue::Null)},
+                      StatusByteCase{"Shorted", "dual:1.09:A:shorted", true, false, false},
+                      StatusByteCase{"NoSignal", "dual:1.09:A:nosignal", true, true, false},
+                      StatusByteCase{"SignalOk", "dual:1.09:A", true, true, true}),
+    [](const ::testing::TestParamInfo<StatusByteCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(CliTest, MetricsLeaveOutTheStatusByteUntilItIsKnown) {
+  DeviceSnapshot device;
+  device.serialNumber = "A";
+  device.connected = true;
+  device.live = LiveReading{};
+  const std::string page = metricsPage({device});
+  EXPECT_EQ(page.find("gpsdo_antenna_ok{"), std::string::npos) << page;
+  EXPECT_EQ(page.find("gpsdo_gnss_lock{"), std::string::npos) << page;
+  EXPECT_NE(page.find("gpsdo_satellites{serial=\"A\"} 0\n"), std::string::npos) << page;
+}
+
+TEST_F(CliTest, StatusTextShowsTheAntennaCurrentAsJsonDoes) {
+  plugIn("dual:1.09:A,dual:1.07:B");
+  ASSERT_EQ(run({"status", "--no-wait", "--serial", "A"}), 0) << errors;
+  EXPECT_NE(output.find("Antenna:        current reading 23\n"), std::string::npos) << output;
+  ASSERT_EQ(run({"status", "--no-wait", "--serial", "B"}), 0) << errors;
+  EXPECT_NE(output.find("Antenna:        n/a\n"), std::string::npos) << output;
 }
 
 TEST_F(CliTest, TheShortSettingsBlockShowsOnlyOut1AndTheOutputs) {

@@ -91,7 +91,9 @@ expect 'gpsdo_connected{serial="PA"}' 1
 expect 'gpsdo_connected{serial="PB"}' 1
 expect 'gpsdo_gnss_lock{serial="PA"}' 1
 expect 'gpsdo_output_frequency_hertz{serial="PA",output="out1"}' 10000000
-expect 'gpsdo_output_frequency_hertz{serial="PB",output="out2"}' 10000000
+expect 'gpsdo_output_frequency_hertz{serial="PB",output="out1"}' 10000000
+# The single-output model has no OUT2 of its own.
+expect 'count(gpsdo_output_frequency_hertz{serial="PB"})' 1
 expect 'count(gpsdo_satellites > 0)' 2
 expect 'gpsdo_device_info{serial="PB",model="single",firmware="1.07"}' 1
 expect 'up{job="gpsdo"}' 1
