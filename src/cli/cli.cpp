@@ -90,8 +90,8 @@ QString generalDescription() {
   text += QStringLiteral(
       "\nExit codes: 0 success, 1 other failure, 2 usage error, 3 no device, 4 several devices "
       "without --serial (or with the serial number given), 5 access denied, 6 the device does not "
-      "hold what was set, 7 the "
-      "device's model or firmware lacks a setting.\n\n--simulate=DEVICES: ");
+      "hold what was set, 7 the device's model or firmware lacks a setting.\n\n"
+      "--simulate=DEVICES: ");
   return text + QString::fromStdString(sim::simulateOptionHelp());
 }
 
@@ -183,9 +183,28 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   return status;
 }
 
+// A device list written after a space, which would be taken for a command or
+// an argument: "--simulate dual:1.07".
+std::optional<std::string> spacedSimulateValue(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 1; i + 1 < arguments.size() && arguments[i] != "--"; ++i) {
+    std::vector<sim::SimulatedDeviceSpec> devices;
+    std::string error;
+    const std::string& next = arguments[i + 1];
+    if (arguments[i] == "--simulate" && !next.empty() && next[0] != '-' &&
+        !findCommand(QString::fromStdString(next)) &&
+        sim::parseSimulateOption(next, devices, error))
+      return next;
+  }
+  return std::nullopt;
+}
+
 int runArguments(const QStringList& rawArguments, const Runtime& runtime) {
   std::vector<std::string> plain;
   for (const QString& argument : rawArguments) plain.push_back(argument.toStdString());
+  if (const auto spaced = spacedSimulateValue(plain)) {
+    return runtime.fail(ExitCode::Usage, "--simulate takes its devices after '=': --simulate=" +
+                                             *spaced + " (see gpsdo-cli --help)");
+  }
   QStringList arguments;
   for (const std::string& argument : app::withOptionalValue(plain, "--simulate")) {
     arguments << QString::fromStdString(argument);

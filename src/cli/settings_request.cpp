@@ -38,8 +38,9 @@ std::vector<std::string> splitList(const std::string& value) {
 }
 
 std::optional<Refusal> parseGnss(const std::string& value, SettingsRequest& request) {
+  const std::string folded = lowerCase(value);
   const std::vector<std::string> names =
-      value == "none" ? std::vector<std::string>{} : splitList(value);
+      folded == "none" ? std::vector<std::string>{} : splitList(folded);
   const auto mask = gnssMaskOf(names);
   if (!mask) {
     return usage("gnss: " + value +
@@ -66,7 +67,7 @@ std::optional<Refusal> parseFrequency(const std::string& key, const std::string&
 
 std::optional<Refusal> parseSwitchItem(const std::string& key, const std::string& value,
                                        std::optional<bool>& field) {
-  field = parseSwitch(value);
+  field = parseSwitch(lowerCase(value));
   if (!field) return usage(key + ": " + value + " is not on or off");
   return std::nullopt;
 }
@@ -83,10 +84,10 @@ std::optional<Refusal> parseItem(const std::string& key, const std::string& valu
   if (key == "out2-low-power") return parseSwitchItem(key, value, r.out2LowPower);
   if (key == "gnss") return parseGnss(value, r);
   if (key == "dynmodel") {
-    if (!dynamicModelCodeOf(value)) {
+    if (!dynamicModelCodeOf(lowerCase(value))) {
       return usage("dynmodel: " + value + " is not stationary, portable or airborne");
     }
-    r.dynmodel = value;
+    r.dynmodel = lowerCase(value);
     return std::nullopt;
   }
   return usage("unknown setting " + key + " (see gpsdo-cli set --help)");

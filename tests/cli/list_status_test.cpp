@@ -266,6 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCode::Usage,
                     "Unknown option 'frob'"},
         FailureCase{"NoCommand", "dual:1.09:A", {}, ExitCode::Usage, "no command given"},
+        FailureCase{"SimulateWithASpace",
+                    "",
+                    {"--simulate", "dual:1.07", "list"},
+                    ExitCode::Usage,
+                    "--simulate takes its devices after '=': --simulate=dual:1.07"},
         // --simulate takes its value after '=': a value after a space is no device list.
         FailureCase{"StrayArgument",
                     "dual:1.09:A",
@@ -278,6 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCode::Usage,
                     "unexpected argument 5 (see gpsdo-cli watch --help)"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, AFlagValueOutOfRangeSaysSo) {
+  EXPECT_EQ(run({"list", "--simulate=dual:1.09:A:feature=70000"}, false), code(ExitCode::Usage));
+  EXPECT_EQ(errors,
+            "gpsdo-cli: --simulate: device 1 (\"dual:1.09:A:feature=70000\"): flag "
+            "\"feature=70000\": out of range; expected 0-65535\n");
+}
 
 TEST_F(CliTest, AccessDeniedHasItsOwnCode) {
   plugIn("dual:1.09:A,dual:1.09:B");

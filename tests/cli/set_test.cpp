@@ -93,6 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"OtherDynamicModel", "dual:1.09:A:dynmodel=3", "dynmodel=stationary", 0x47, 2}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
+TEST_F(CliTest, SetValuesAreCaseInsensitive) {
+  plugIn("dual:1.09:A");
+  ASSERT_EQ(run({"set", "fll=ON", "outputs=Off", "gnss=GPS,Glonass", "dynmodel=Airborne"}), 0)
+      << errors;
+  const sim::DeviceSettings& held = backend.device("A")->settings;
+  EXPECT_TRUE(held.fll);
+  EXPECT_FALSE(held.outputsEnabled);
+  EXPECT_EQ(held.gnssMask, 0x41);
+  EXPECT_EQ(held.dynamicModel, 8);
+}
+
 TEST_F(CliTest, SetFailsWhenTheDeviceDoesNotHoldIt) {
   plugIn("dual:1.09:A");
   onSleep = [this](std::int64_t) { backend.device("A")->settings.fll = false; };
