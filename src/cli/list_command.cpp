@@ -12,7 +12,8 @@ namespace gpsdo::cli {
 void describeList(QCommandLineParser& parser) {
   parser.setApplicationDescription(
       QStringLiteral("Lists every attached supported device: serial number, model (dual or "
-                     "single), firmware and path, one per line separated by tabs."));
+                     "single), firmware and path, one per line separated by tabs. Devices that "
+                     "share a serial number are each listed; --serial cannot pick one of them."));
   addJsonOption(parser);
 }
 
