@@ -112,6 +112,7 @@ bool DeviceLink::findTheHid(const ui::ComboBox& serNo) {
     closeHandle(state_.hidHandle);
   }
   if (state_.deviceFound) {
+    ++state_.connection;
     getDeviceCapabilities();
     state_.stringHandle = hid_.open(state_.devicePath, platform::HidOpenMode::Overlapped);
   }

@@ -45,6 +45,10 @@ struct DeviceLinkState {
   std::uint16_t inputReportLength = 0;
   std::uint16_t featureReportLength = 0;
 
+  // Counts the opens: the receiver bytes of one connection are never taken
+  // for the next one's.
+  std::uint32_t connection = 0;
+
   bool deviceFound = false;
   bool settingsLoaded = false;
   bool scanComplete = false;

@@ -188,6 +188,38 @@ TEST_F(FrmMainTest, ASwitchToAnUnpluggedDeviceInTheMiddleOfDecodingKeepsTheSearc
   EXPECT_EQ(w().Timer.interval(), 100);
 }
 
+// The bytes of one device never give the next one's window a frame: neither
+// a frame they cut off and swallowed, nor what is left of a read when a switch
+// happens in the middle of it.
+TEST_F(FrmMainTest, ASwitchLeavesThePreviousDevicesBytesBehind) {
+  addDevice("A1");
+  addDevice("B2");
+  start();
+  quietSky("A1");
+  quietSky("B2");
+  sim::NavPvtFields pvt;
+  pvt.lat = 515007292;
+  const SwallowedPvt swallowed = swallowedPvt(pvt);
+  backend.device("B2")->queueReceiverBytes(swallowed.first);
+  tick();
+  ASSERT_EQ(w().GPSposition.caption(), "");
+  w().SerNo.userSelect(0);
+  backend.device("A1")->queueReceiverBytes(swallowed.second);
+  tick();
+  EXPECT_EQ(w().GPSposition.caption(), "");
+  EXPECT_FALSE(frm->navigation().positionReceived);
+  EXPECT_FALSE(frm->navigation().latitude);
+
+  // Back to B2 while its NAV-PVT is decoded: the NAV-SAT after it stays unread.
+  queueFrame("A1", sim::kIdNavPvt, sim::navPvtPayload(pvt));
+  queueFrame("A1", sim::kIdNavSat, navSat({40, 41}));
+  pump.runAt(1, [this] { w().SerNo.userSelect(1); });  // NAV-PVT's position step
+  tick();
+  ASSERT_EQ(link().devicePath, "/dev/sim/B2");
+  EXPECT_EQ(barsWithHeight(), 0);
+  EXPECT_EQ(frm->chart().satelliteCount(), 0);
+}
+
 TEST_F(FrmMainTest, EveryKindOfTickEndsWithOneTurnOfTheEventPump) {
   start();
   const auto pumpsOfOneTick = [this] {
