@@ -157,6 +157,59 @@ TEST_F(FrmMainTest, SwitchingToRefusedFirmwareKeepsTheListInView) {
   EXPECT_EQ(w().SerNo.text(), "A200");
 }
 
+// A read that fails once drops the link; the very next tick opens the device
+// again, and the load that follows leaves the list as the scan showed it.
+TEST_F(FrmMainTest, ADropReopenedOnTheNextTickKeepsTheListInView) {
+  const auto dropAndReopen = [this](const std::string& serial) {
+    backend.device(serial)->faults.failRead = true;
+    tick();
+    ASSERT_FALSE(link().deviceFound);
+    backend.device(serial)->faults.failRead = false;
+    tick();
+    ASSERT_TRUE(link().settingsLoaded);
+    EXPECT_EQ(w().SerNo.text(), serial);
+  };
+
+  addDevice("A1");
+  start();
+  dropAndReopen("A1");
+  EXPECT_TRUE(w().lblSerialNumber.visible());
+  EXPECT_EQ(w().lblSerialNumber.caption(), " A1");
+  EXPECT_FALSE(w().SerNo.visible());
+
+  addDevice("B2");
+  restart();
+  dropAndReopen("B2");
+  EXPECT_TRUE(w().SerNo.visible());
+  EXPECT_TRUE(w().SerNo.enabled());
+  EXPECT_EQ(w().SerNo.entries(), (std::vector<std::string>{"A1", "B2"}));
+  EXPECT_FALSE(w().lblSerialNumber.visible());
+}
+
+// A single-output device that is refused or fails to open must not give the
+// window its model: with no device open, OUT2 keeps the state the dual-output
+// device left it in.
+TEST_F(FrmMainTest, ADeviceThatDoesNotOpenLeavesNoModelBehind) {
+  addDevice("DUAL");
+  sim::DeviceFaults& faults = addDevice("SINGLE", 0x0109, kSinglePid).faults;
+  for (const bool denied : {false, true}) {
+    SCOPED_TRACE(denied ? "refused" : "failed");
+    faults.failOpen = !denied;
+    faults.denyOpen = denied;
+    backend.plug("DUAL");
+    restart();
+    ASSERT_EQ(link().devicePath, "/dev/sim/DUAL");
+    ASSERT_TRUE(w().Out2Freq.enabled());
+    backend.unplug("DUAL");
+    ticks(2);  // the drop, then a search that opens nothing
+    ASSERT_FALSE(link().deviceFound);
+    EXPECT_EQ(link().vendorId, 0);
+    EXPECT_EQ(link().productId, 0);
+    EXPECT_TRUE(w().Out2Freq.enabled());
+    EXPECT_TRUE(w().FindFreq2.enabled());
+  }
+}
+
 TEST_F(FrmMainTest, ChoosingAJustUnpluggedSerialLeavesTheLinkDownUntilTheNextScan) {
   addDevice("A1");
   addDevice("B2");

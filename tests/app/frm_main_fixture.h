@@ -48,8 +48,10 @@ struct RecordingPauser : platform::Pauser {
 
 struct RecordingMessageBox : platform::MessageBox {
   std::vector<std::pair<std::string, std::string>> shown;
+  std::function<void()> whileShowing;  // looks at the window while the box is up
   void showInformation(const std::string& title, const std::string& text) override {
     shown.emplace_back(title, text);
+    if (whileShowing) whileShowing();
   }
 };
 
