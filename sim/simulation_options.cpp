@@ -76,6 +76,8 @@ bool applyFlag(std::string_view flag, SimulatedDeviceSpec& deviceSpec) {
     deviceSpec.blockFormat = kShortBlockFormat;
   } else if (flag == "garbage") {
     deviceSpec.garbageBytesPerEpoch = kGarbageBytesPerEpoch;
+  } else if (flag == "noserial") {
+    deviceSpec.serialNumberUnreadable = true;
   } else {
     return parseLength(flag, kInputPrefix, deviceSpec.identity.inputReportLength) ||
            parseLength(flag, kFeaturePrefix, deviceSpec.identity.featureReportLength);
@@ -131,7 +133,8 @@ bool parseDevice(std::string_view text, std::size_t index, SimulatedDeviceSpec& 
   for (std::size_t i = 3; i < fields.size(); ++i) {
     if (!applyFlag(fields[i], deviceSpec)) {
       error = where + "unknown flag " + quoted(fields[i]) +
-              "; expected shorted, nosignal, short-block, garbage, input=N or feature=N";
+              "; expected shorted, nosignal, short-block, garbage, noserial, input=N or "
+              "feature=N";
       return false;
     }
   }
@@ -163,6 +166,7 @@ void applySimulatedDeviceSpec(SimulatedDevice& device, const SimulatedDeviceSpec
   device.statusByte = deviceSpec.statusByte;
   device.settings.blockFormat = deviceSpec.blockFormat;
   device.faults.garbageBytesPerEpoch = deviceSpec.garbageBytesPerEpoch;
+  device.faults.failSerialNumber = deviceSpec.serialNumberUnreadable;
 }
 
 void addSimulatedDevices(SimulatedBackend& backend,
@@ -184,6 +188,7 @@ std::string simulateOptionHelp() {
          "              nosignal     no satellite signal\n"
          "              short-block  settings read back in the short format\n"
          "              garbage      noise bytes between the receiver's messages\n"
+         "              noserial     serial number unreadable\n"
          "              input=N      input report length in bytes (default 64)\n"
          "              feature=N    feature report length in bytes (default 64)\n"
          "An empty field keeps its default. Without DEVICES: one dual-output device\n"

@@ -9,7 +9,7 @@
 //   FIRMWARE= MAJOR "." MINOR                 as the window shows it: MAJOR
 //             decimal 0-127, MINOR two hexadecimal digits; 1.09 is release 0x0109
 //   SERIAL  = 1 to 50 printable characters but "," and ":"
-//   FLAG    = "shorted" | "nosignal" | "short-block" | "garbage"
+//   FLAG    = "shorted" | "nosignal" | "short-block" | "garbage" | "noserial"
 //           | "input=" N | "feature=" N     report lengths in bytes, 0-65535
 //
 // An empty FIRMWARE or SERIAL field keeps its default (1.09; SN0001, SN0002, ...
@@ -31,6 +31,7 @@ struct SimulatedDeviceSpec {
   std::uint8_t statusByte = kStatusSignalOk;
   std::uint8_t blockFormat = 1;
   std::size_t garbageBytesPerEpoch = 0;
+  bool serialNumberUnreadable = false;
 };
 
 // Parses the option's value ("" for a bare --simulate). On failure returns

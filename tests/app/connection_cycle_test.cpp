@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sim/simulation_options.h"
 #include "tests/app/frm_main_fixture.h"
 
 namespace gpsdo::app::testing {
@@ -271,6 +272,21 @@ TEST_F(FrmMainTest, ASwitchLeavesThePreviousDevicesBytesBehind) {
   ASSERT_EQ(link().devicePath, "/dev/sim/B2");
   EXPECT_EQ(barsWithHeight(), 0);
   EXPECT_EQ(frm->chart().satelliteCount(), 0);
+}
+
+// A device whose serial number cannot be read is neither listed nor opened.
+TEST_F(FrmMainTest, ADeviceWithAnUnreadableSerialNumberIsLeftOut) {
+  std::vector<sim::SimulatedDeviceSpec> specs;
+  std::string error;
+  ASSERT_TRUE(sim::parseSimulateOption("dual:1.09:A:noserial,single:1.07:B", specs, error));
+  sim::addSimulatedDevices(backend, specs);
+  start();
+  EXPECT_EQ(w().SerNo.entries(), (std::vector<std::string>{"B"}));
+  EXPECT_EQ(w().lblSerialNumber.caption(), " B");
+  EXPECT_EQ(link().devicePath, "sim:1");
+  for (const sim::HidRequest& request : backend.requests()) {
+    EXPECT_NE(request.path, "sim:0") << "a request to the device without serial number";
+  }
 }
 
 TEST_F(FrmMainTest, EveryKindOfTickEndsWithOneTurnOfTheEventPump) {
