@@ -67,8 +67,11 @@ void feedAsNavFrame(gnss::UbxParser& parser, std::uint8_t id, const std::uint8_t
   parser.feedUbxByte(b);
 }
 
+// Each piece is a read of one connection: telling late NAV-PVTs apart must
+// change nothing of which frames are found.
 void feedInPieces(gnss::UbxParser& parser, std::span<const std::uint8_t> bytes, std::size_t piece) {
   for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    parser.beginRead(1);
     parser.feedUbxBytes(bytes.subspan(at, std::min(piece, bytes.size() - at)));
   }
 }

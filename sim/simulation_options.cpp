@@ -108,13 +108,15 @@ bool applyFlag(std::string_view flag, SimulatedDeviceSpec& deviceSpec, std::stri
     deviceSpec.blockFormat = kShortBlockFormat;
   } else if (flag == "garbage") {
     deviceSpec.garbageBytesPerEpoch = kGarbageBytesPerEpoch;
+  } else if (flag == "noserial") {
+    deviceSpec.serialNumberUnreadable = true;
   } else if (!numberFlag(flag, "input", deviceSpec.identity.inputReportLength, error) &&
              !numberFlag(flag, "feature", deviceSpec.identity.featureReportLength, error) &&
              !numberFlag(flag, "gnss", deviceSpec.gnssMask, error) &&
              !numberFlag(flag, "dynmodel", deviceSpec.dynamicModel, error)) {
     error = "unknown flag " + quoted(flag) +
-            "; expected shorted, nosignal, short-block, garbage, input=N, feature=N, gnss=N or "
-            "dynmodel=N";
+            "; expected shorted, nosignal, short-block, garbage, noserial, input=N, feature=N, "
+            "gnss=N or dynmodel=N";
   }
   return error.empty();
 }
@@ -196,6 +198,7 @@ void applySimulatedDeviceSpec(SimulatedDevice& device, const SimulatedDeviceSpec
   device.faults.garbageBytesPerEpoch = deviceSpec.garbageBytesPerEpoch;
   if (deviceSpec.gnssMask) device.settings.gnssMask = *deviceSpec.gnssMask;
   if (deviceSpec.dynamicModel) device.settings.dynamicModel = *deviceSpec.dynamicModel;
+  device.faults.failSerialNumber = deviceSpec.serialNumberUnreadable;
 }
 
 void addSimulatedDevices(SimulatedBackend& backend,
@@ -217,6 +220,7 @@ std::string simulateOptionHelp() {
          "              nosignal     no satellite signal\n"
          "              short-block  settings read back in the short format\n"
          "              garbage      noise bytes between the receiver's messages\n"
+         "              noserial     serial number unreadable\n"
          "              input=N      input report length in bytes (default 64)\n"
          "              feature=N    feature report length in bytes (default 64)\n"
          "              gnss=N       satellite-system mask held (0-255, 0x.. for hex;\n"

@@ -9,7 +9,7 @@
 //   FIRMWARE= MAJOR "." MINOR                 as the window shows it: MAJOR
 //             decimal 0-127, MINOR two hexadecimal digits; 1.09 is release 0x0109
 //   SERIAL  = 1 to 50 printable characters but "," and ":"
-//   FLAG    = "shorted" | "nosignal" | "short-block" | "garbage"
+//   FLAG    = "shorted" | "nosignal" | "short-block" | "garbage" | "noserial"
 //           | "input=" N | "feature=" N     report lengths in bytes, 0-65535
 //           | "gnss=" N | "dynmodel=" N     the settings held, 0-255 (N decimal, or
 //                                          hexadecimal after "0x")
@@ -36,6 +36,7 @@ struct SimulatedDeviceSpec {
   std::size_t garbageBytesPerEpoch = 0;
   std::optional<std::uint8_t> gnssMask;      // the device's default unless given
   std::optional<std::uint8_t> dynamicModel;  // the device's default unless given
+  bool serialNumberUnreadable = false;
 };
 
 // Parses the option's value ("" for a bare --simulate). On failure returns

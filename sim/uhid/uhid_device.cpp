@@ -61,7 +61,8 @@ bool UhidDevice::plug() {
   // hidapi gives the name as the product string of a device without a USB parent.
   copyText(create.name, id.product);
   copyText(create.phys, id.path);
-  copyText(create.uniq, id.serialNumber);
+  // The kernel's uniq of a device whose serial number could not be read.
+  copyText(create.uniq, device_.faults.failSerialNumber ? std::string() : id.serialNumber);
   const auto descriptor = vendorReportDescriptor(id.inputReportLength, id.featureReportLength);
   std::copy(descriptor.begin(), descriptor.end(), create.rd_data);
   create.rd_size = static_cast<__u16>(descriptor.size());

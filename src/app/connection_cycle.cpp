@@ -34,6 +34,7 @@ void FrmMain::Impl::load() {
   chart.build();
   scanUsbDevices();
   link.deviceFound = findTheHid();
+  if (link.deviceFound) accessNotice.update(window.Status, link);
   if (services.showWindow) services.showWindow();
   readDeviceSettings();
   accessNotice.update(window.Status, link);
@@ -70,7 +71,10 @@ void FrmMain::Impl::tick() {
     link.deviceFound = findTheHid();
     if (link.deviceFound) {
       link.forceClose = false;
+      accessNotice.update(window.Status, link);
       readDeviceSettings();
+      // A drop reopened at once leaves the load to hide the list, as a switch does.
+      device::showSerialNumbers(window.SerNo, window.lblSerialNumber);
     } else {
       ui::enableControls(context, false);
     }
@@ -94,7 +98,10 @@ void FrmMain::Impl::serNoClick() {
   if (link.deviceFound) closeDeviceLink();
   link.settingsLoaded = false;
   link.deviceFound = findTheHid();
-  if (link.deviceFound) link.forceClose = false;
+  if (link.deviceFound) {
+    link.forceClose = false;
+    accessNotice.update(window.Status, link);
+  }
   readDeviceSettings();
   // The load hid the list: the open device stays in view, and can be switched back.
   if (link.deviceFound) device::showSerialNumbers(window.SerNo, window.lblSerialNumber);

@@ -48,17 +48,23 @@ void DeviceLink::closeHandle(platform::HidHandle& handle) {
 
 bool DeviceLink::examine(const platform::HidDeviceInfo& info, std::string& serialNumber) {
   state_.devicePath = info.path;
-  state_.vendorId = info.vendorId;
-  state_.productId = info.productId;
-  state_.versionNumber = info.releaseNumber;
+  // The model rules read productId even with no device open: a device that
+  // does not open must leave no model behind.
+  state_.vendorId = 0;
+  state_.productId = 0;
   if (!devices_.supports(info.vendorId, info.productId) || !info.serialNumberKnown) return false;
   serialNumber = decodeHidString(info.serialNumber);
   return true;
 }
 
-bool DeviceLink::openExamined() {
+bool DeviceLink::openExamined(const platform::HidDeviceInfo& info) {
   state_.hidHandle = hid_.open(state_.devicePath, platform::HidOpenMode::Synchronous);
-  if (state_.hidHandle != platform::kInvalidHidHandle) return true;
+  if (state_.hidHandle != platform::kInvalidHidHandle) {
+    state_.vendorId = info.vendorId;
+    state_.productId = info.productId;
+    state_.versionNumber = info.releaseNumber;
+    return true;
+  }
   if (hid_.lastOpenFailure().accessDenied) state_.accessDenied = true;
   return false;
 }
@@ -88,7 +94,7 @@ void DeviceLink::scanUsbDevices(ui::ComboBox& serNo, ui::Label& lblSerialNumber,
   for (const auto& info : hid_.enumerate()) {
     std::string serialNumber;
     // Only a device that opens is listed, as when its identity was read through the handle.
-    if (examine(info, serialNumber) && openExamined()) {
+    if (examine(info, serialNumber) && openExamined(info)) {
       serNo.addItem(serialNumber);
       serNo.setSelectedIndex(listed);
       ++listed;
@@ -105,13 +111,14 @@ bool DeviceLink::findTheHid(const ui::ComboBox& serNo) {
   const std::string selected = serNo.text();
   for (const auto& info : hid_.enumerate()) {
     std::string serialNumber;
-    if (examine(info, serialNumber) && serialNumber == selected && openExamined()) {
+    if (examine(info, serialNumber) && serialNumber == selected && openExamined(info)) {
       state_.deviceFound = true;
       break;
     }
     closeHandle(state_.hidHandle);
   }
   if (state_.deviceFound) {
+    ++state_.connection;
     getDeviceCapabilities();
     state_.stringHandle = hid_.open(state_.devicePath, platform::HidOpenMode::Overlapped);
   }

@@ -45,6 +45,10 @@ struct DeviceLinkState {
   std::uint16_t inputReportLength = 0;
   std::uint16_t featureReportLength = 0;
 
+  // Counts the opens: the receiver bytes of one connection are never taken
+  // for the next one's.
+  std::uint32_t connection = 0;
+
   bool deviceFound = false;
   bool settingsLoaded = false;
   bool scanComplete = false;
@@ -108,11 +112,12 @@ class DeviceLink {
   platform::HidBackend& hid() { return hid_; }
 
  private:
-  // Takes the record's identity into the state; true, with its serial number,
-  // when it is a supported device whose serial number is known.
+  // Takes the record's path into the state and clears the IDs; true, with its
+  // serial number, when it is a supported device whose serial number is known.
   bool examine(const platform::HidDeviceInfo& info, std::string& serialNumber);
-  // Opens the examined device into hidHandle; the caller closes it.
-  bool openExamined();
+  // Opens the examined device into hidHandle, and only then takes its IDs and
+  // release number; the caller closes it.
+  bool openExamined(const platform::HidDeviceInfo& info);
 
   platform::HidBackend& hid_;
   DeviceLinkState& state_;

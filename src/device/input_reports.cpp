@@ -42,15 +42,18 @@ void InputReports::processInputReports(std::size_t bytesRead, ui::Label& status,
   status.setOpaque(display.opaque);
 
   // Taken once: a handler run from the sink may reopen the link, but the walk
-  // stays on the bytes of this read.
+  // stays on the bytes of this read. Once another connection is open they are
+  // passed on as received, but no longer parsed.
   const std::size_t length = state_.inputReportLength;
+  const std::uint32_t connection = state_.connection;
   if (length < kReceiverDataOffset) return;
+  sink.beginRead(connection);
   const std::size_t reports = std::min(bytesRead, buffer.size()) / length;
   for (std::size_t start = 0; start < reports * length; start += length) {
     if (buffer[start + kReceiverMarkerOffset] == 0) continue;
     const std::span<const std::uint8_t> bytes = receiverBytes(start, length);
     if (observer_) observer_->receiverBytes(bytes);
-    sink.feedUbxBytes(bytes);
+    if (state_.connection == connection) sink.feedUbxBytes(bytes);
   }
 }
 

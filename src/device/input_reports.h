@@ -25,6 +25,8 @@ inline constexpr std::size_t kReceiverDataOffset = 3;
 class UbxByteSink {
  public:
   virtual ~UbxByteSink() = default;
+  // Before the bytes of each read; connection counts the opens of the link.
+  virtual void beginRead(std::uint32_t /*connection*/) {}
   virtual void feedUbxBytes(std::span<const std::uint8_t> bytes) = 0;
 };
 

@@ -68,10 +68,10 @@ Navigation::Navigation(NavigationLabels labels, platform::SystemClock& clock,
                        platform::EventPump& pump, const ui::NumberLocale& locale)
     : labels_(labels), clock_(clock), pump_(pump), locale_(locale) {}
 
-void Navigation::decodeNavPvt(const std::uint8_t* payload) {
+void Navigation::decodeNavPvt(const std::uint8_t* payload, Age age) {
   const PvtFields f = readPvt(payload);
 
-  if (clockSetRequested && f.timeValid) {
+  if (clockSetRequested && f.timeValid && age == Age::Current) {
     labels_.label13.setBorder(ui::BorderStyle::None);
     labels_.utc.setBorder(ui::BorderStyle::None);
     platform::UtcDateTime time = f.utc;

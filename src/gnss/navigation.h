@@ -23,7 +23,10 @@ class Navigation {
   Navigation(NavigationLabels labels, platform::SystemClock& clock, platform::EventPump& pump,
              const ui::NumberLocale& locale);
 
-  void decodeNavPvt(const std::uint8_t* payload);
+  // A late NAV-PVT, found again after its read, shows and stores like any
+  // other but never sets the computer clock: its time has passed.
+  enum class Age { Current, Late };
+  void decodeNavPvt(const std::uint8_t* payload, Age age = Age::Current);
   void decodeNavClock(const std::uint8_t* payload);
 
   // The Click handlers of UTC and Label13: a pending request, shown by a border.

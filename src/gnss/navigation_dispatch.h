@@ -15,6 +15,9 @@ class NavigationDispatch final : public NavigationMessageHandler {
       : navigation_(navigation), chart_(chart) {}
 
   void decodeNavPvt(const std::uint8_t* payload) override { navigation_.decodeNavPvt(payload); }
+  void decodeLateNavPvt(const std::uint8_t* payload) override {
+    navigation_.decodeNavPvt(payload, Navigation::Age::Late);
+  }
   void decodeNavClock(const std::uint8_t* payload) override { navigation_.decodeNavClock(payload); }
   void updateNavSat(const std::uint8_t* payload) override { chart_.updateNavSat(payload); }
 

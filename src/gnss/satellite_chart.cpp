@@ -38,9 +38,6 @@ constexpr double kColourSpanCno = 35;
 constexpr int kColourSum = 500;
 constexpr int kColourMax = 255;
 
-const ui::Colour kGridColour = ui::Colour::fixed(176, 176, 176);
-const ui::Colour kBarColour = ui::Colour::fixed(64, 64, 64);
-
 void copyCommon(ui::Control& to, const ui::Control& from) {
   to.setGeometry(from.geometry());
   to.setEnabled(from.enabled());

@@ -13,6 +13,9 @@ namespace gpsdo::gnss {
 
 inline constexpr int kSatelliteBars = 32;
 inline constexpr int kGridLines = 5;
+// The grid lines and the satellite bars; a front end keeps them readable.
+inline const ui::Colour kGridColour = ui::Colour::fixed(176, 176, 176);
+inline const ui::Colour kBarColour = ui::Colour::fixed(64, 64, 64);
 
 // The chart's controls inside PicSat; member 0 of each array comes from the
 // window design, the others are made copies of it by build().

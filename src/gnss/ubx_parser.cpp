@@ -22,6 +22,9 @@ enum State : std::uint16_t {
 
 // Never a class or an ID: the frame is abandoned there.
 constexpr std::uint8_t kAbandonByte = 0xFF;
+// The bytes of a frame before its class byte, which a search again leaves out.
+constexpr std::size_t kSyncBytes = 2;
+constexpr std::size_t kHeaderBytes = 6;  // sync pair, class, ID, length
 constexpr int kByteShift = 8;
 constexpr unsigned kByteMask = 0xFF;
 
@@ -32,6 +35,38 @@ UbxParser::UbxParser(NavigationMessageHandler& handler)
 
 void UbxParser::reset() {
   ubxState_ = kHuntSync1;
+}
+
+void UbxParser::beginRead(std::uint32_t connection) {
+  if (connection != connection_) reset();
+  connection_ = connection;
+  frameOldBytes_ = bytesTaken();
+}
+
+std::size_t UbxParser::bytesTaken() const {
+  const auto length = static_cast<std::size_t>(ubxLength_);
+  switch (ubxState_) {
+    case kHuntSync1:
+      return 0;
+    case kPayload:
+      return kHeaderBytes + static_cast<std::size_t>(ubxCount_);
+    case kChecksumA:
+      return kHeaderBytes + length;
+    case kChecksumB:
+      return kHeaderBytes + length + 1;
+    default:  // the header: one byte per state
+      return ubxState_;
+  }
+}
+
+void UbxParser::startFrame(const std::uint8_t* at) {
+  frameStart_ = at;
+  frameOldBytes_ = 0;
+  if (rescanning_) {
+    const auto index = static_cast<std::size_t>(at - rescan_.data());
+    if (rescanOldBytes_ > index) frameOldBytes_ = rescanOldBytes_ - index;
+  }
+  frameLate_ = frameOldBytes_ > 0;
 }
 
 void UbxParser::updateUbxChecksum(std::uint8_t byte) {
@@ -66,14 +101,18 @@ void UbxParser::searchFailedFrameAgain(std::uint8_t failedByte) {
   if (ubxState_ > kChecksumA) rescan_[n++] = static_cast<std::uint8_t>(ubxCkA_);
   rescan_[n++] = failedByte;
 
+  // rescan_[i] is the byte i + 2 of the failed frame; the failed byte is of this read.
+  rescanOldBytes_ = frameOldBytes_ > kSyncBytes ? frameOldBytes_ - kSyncBytes : 0;
   // A frame that fails in here began in here: search again after its start.
   const std::uint8_t* p = rescan_.data();
   const std::uint8_t* const end = p + n;
   ubxState_ = kHuntSync1;
+  rescanning_ = true;
   while ((p = frame(p, end)) != end) {
     ubxState_ = kHuntSync1;
     p = frameStart_ + 1;
   }
+  rescanning_ = false;
 }
 
 const std::uint8_t* UbxParser::frame(const std::uint8_t* p, const std::uint8_t* end) {
@@ -83,7 +122,7 @@ const std::uint8_t* UbxParser::frame(const std::uint8_t* p, const std::uint8_t* 
     } else if (ubxState_ == kHuntSync1) {
       const void* sync = std::memchr(p, kUbxSync1, static_cast<std::size_t>(end - p));
       if (sync == nullptr) return end;
-      frameStart_ = static_cast<const std::uint8_t*>(sync);
+      startFrame(static_cast<const std::uint8_t*>(sync));
       ubxState_ = kSync2;
       p = frameStart_ + 1;
     } else {
@@ -121,7 +160,7 @@ bool UbxParser::takeFrameByte(const std::uint8_t* at) {
         ubxCkB_ = 0;
         ubxState_ = kClass;
       } else if (byte == kUbxSync1) {
-        frameStart_ = at;  // the hunt goes on from here
+        startFrame(at);  // the hunt goes on from here
       } else {
         ubxState_ = kHuntSync1;
       }
@@ -169,7 +208,11 @@ void UbxParser::handleUbxMessage() {
   const std::uint8_t* data = payload_->data();
   switch (ubxId_) {
     case kUbxIdNavPvt:
-      handler_.decodeNavPvt(data);
+      if (frameLate_) {
+        handler_.decodeLateNavPvt(data);
+      } else {
+        handler_.decodeNavPvt(data);
+      }
       break;
     case kUbxIdNavClock:
       handler_.decodeNavClock(data);

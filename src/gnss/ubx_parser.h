@@ -33,6 +33,9 @@ class NavigationMessageHandler {
   virtual void decodeNavPvt(const std::uint8_t* payload) = 0;
   virtual void decodeNavClock(const std::uint8_t* payload) = 0;
   virtual void updateNavSat(const std::uint8_t* payload) = 0;
+  // A NAV-PVT found again in the bytes of a failed frame that came before the
+  // current read: news from the past. By default like any other.
+  virtual void decodeLateNavPvt(const std::uint8_t* payload) { decodeNavPvt(payload); }
 };
 
 class UbxParser final : public device::UbxByteSink {
@@ -41,6 +44,9 @@ class UbxParser final : public device::UbxByteSink {
 
   // Back to state 0, hunting for the first sync character.
   void reset();
+  // A read of a new connection drops the frame in progress: the bytes of one
+  // device never make a frame with another's, nor are searched again.
+  void beginRead(std::uint32_t connection) override;
   void feedUbxBytes(std::span<const std::uint8_t> bytes) override;
   void feedUbxByte(std::uint8_t byte);
 
@@ -63,6 +69,10 @@ class UbxParser final : public device::UbxByteSink {
   // A frame failed at the byte failedByte: its bytes after the first sync
   // character are searched again, from the fields and the payload buffer.
   void searchFailedFrameAgain(std::uint8_t failedByte);
+  // A frame begins at its first sync character.
+  void startFrame(const std::uint8_t* at);
+  // Bytes of the frame in progress taken so far, its sync characters included.
+  std::size_t bytesTaken() const;
 
   NavigationMessageHandler& handler_;
   std::unique_ptr<std::array<std::uint8_t, kUbxPayloadSize>> payload_;  // allocated once
@@ -76,6 +86,14 @@ class UbxParser final : public device::UbxByteSink {
   unsigned ubxCkB_ = 0;
   // The first sync character of the frame in progress, when it lies in rescan_.
   const std::uint8_t* frameStart_ = nullptr;
+  // Of the frame in progress, how many bytes came before the current read;
+  // and whether its search again found it in bytes of an earlier read.
+  std::size_t frameOldBytes_ = 0;
+  bool frameLate_ = false;
+  std::uint32_t connection_ = 0;
+  // While rescan_ is searched: its bytes before this index came before the current read.
+  bool rescanning_ = false;
+  std::size_t rescanOldBytes_ = 0;
   // A failed frame's bytes after its sync pair: class, ID, length, payload,
   // CK_A and the byte that failed it.
   std::array<std::uint8_t, 4 + kUbxLongestPayload + 2> rescan_{};

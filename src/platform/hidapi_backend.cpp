@@ -13,6 +13,7 @@
 #include "platform/input_records.h"
 #include "platform/open_refusal.h"
 #include "platform/report_lengths.h"
+#include "platform/serial_number.h"
 #include "platform/utf16_buffer.h"
 #include "platform/utf8_text.h"
 
@@ -66,7 +67,7 @@ HidDeviceInfo recordOf(const hid_device_info& info) {
   record.vendorId = info.vendor_id;
   record.productId = info.product_id;
   record.releaseNumber = info.release_number;
-  record.serialNumberKnown = info.serial_number != nullptr;
+  record.serialNumberKnown = serialNumberRead(record.path, info.serial_number);
   if (record.serialNumberKnown) writeUtf16Le(info.serial_number, record.serialNumber);
   return record;
 }
@@ -172,6 +173,10 @@ bool HidapiBackend::getString(HidHandle handle, HidStringKind kind,
   std::array<wchar_t, kWideStringCapacity> text{};
   if (query(open->device, text.data(), text.size()) < 0) return false;
   text.back() = L'\0';
+  // The serial number is hidapi's copy from the listing, empty where that failed.
+  if (kind == HidStringKind::SerialNumber && !serialNumberRead(open->path, text.data())) {
+    return false;
+  }
   writeUtf16Le(std::wstring_view(text.data()), buffer);
   return true;
 }

@@ -4,11 +4,13 @@
 #include <qdrawutil.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
+#include "gnss/satellite_chart.h"
 #include "qt/appearance.h"
 #include "qt/twips.h"
 
@@ -16,7 +18,27 @@ namespace gpsdo::qt {
 namespace {
 
 // The classic light button face.
-const QColor kFace(240, 240, 240);
+const QColor kLightFace(240, 240, 240);
+// The bars are read as text is; the grid lines are quiet, but must show.
+constexpr double kBarContrast = 4.5;
+constexpr double kGridContrast = 1.2;
+
+QColor toQColor(const ui::Colour& colour) {
+  return {colour.rgb.r, colour.rgb.g, colour.rgb.b};
+}
+
+bool chartReadsOn(const QColor& face) {
+  return contrastRatio(toQColor(gnss::kBarColour), face) >= kBarContrast &&
+         contrastRatio(toQColor(gnss::kGridColour), face) >= kGridContrast;
+}
+
+QPalette lightFacePalette() {
+  QPalette palette(kLightFace);
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, Qt::black);
+  palette.setColor(QPalette::WindowText, Qt::black);
+  return palette;
+}
 // The window lets pending events through after every satellite of a message;
 // painting each time would draw the chart once per satellite.
 constexpr int kFrameMs = 16;
@@ -66,17 +88,22 @@ void paintLine(QPainter& painter, const ui::Line& line, const QPalette& palette)
 
 }  // namespace
 
-QPalette ChartWidget::facePalette() {
-  QPalette palette(kFace);
-  palette.setColor(QPalette::Base, Qt::white);
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::WindowText, Qt::black);
+QPalette ChartWidget::facePalette(const QPalette& system) {
+  const QColor face = system.color(QPalette::Button);
+  if (!chartReadsOn(face)) return lightFacePalette();
+  QPalette palette = system;  // its bevel too
+  palette.setColor(QPalette::WindowText, readableText(system.color(QPalette::WindowText), face));
+  palette.setColor(QPalette::Text,
+                   readableText(system.color(QPalette::Text), system.color(QPalette::Base)));
   return palette;
 }
 
 ChartWidget::ChartWidget(ui::PictureBox& picture, std::vector<ui::Control*> children,
                          QWidget* parent)
-    : QWidget(parent), picture_(picture), face_(facePalette()), zOrder_(std::move(children)) {
+    : QWidget(parent),
+      picture_(picture),
+      face_(facePalette(QApplication::palette(this))),
+      zOrder_(std::move(children)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   repaintTimer_.setSingleShot(true);
   repaintTimer_.setInterval(kFrameMs);

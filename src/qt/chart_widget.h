@@ -28,8 +28,10 @@ class ChartWidget : public QWidget {
   // The children are observed from here on; the widget must not outlive them.
   ChartWidget(ui::PictureBox& picture, std::vector<ui::Control*> children, QWidget* parent);
 
-  // The light face the chart's colours were chosen for, whatever the desktop's.
-  static QPalette facePalette();
+  // The chart's face and text under the system's palette: its button face,
+  // unless the bars or the grid lines would not read on it (dark palettes);
+  // then the light face the chart's colours were chosen for.
+  static QPalette facePalette(const QPalette& system);
 
   // Where the chart's figures come from, for its accessible description.
   void setFigures(std::function<ChartFigures()> figures) { figures_ = std::move(figures); }

@@ -16,7 +16,8 @@ inline constexpr const char* kAccessDeniedText = " Access denied: install the ud
 
 class AccessNotice {
  public:
-  // After every search, once the window has taken the search's outcome.
+  // After every search, once the window has taken the search's outcome; and
+  // as soon as a device opens, before its settings load can show a box.
   void update(Label& status, const device::DeviceLinkState& link);
 
  private:

@@ -78,6 +78,23 @@ TEST_F(AccessDeniedTest, ADeviceThatOpensTakesTheStatusLineBack) {
   EXPECT_FALSE(w().Status.opaque());
 }
 
+// Given permission, the device opens and its firmware is refused: the notice
+// is gone before the box about the firmware comes up.
+TEST_F(AccessDeniedTest, TheNoticeGoesWhenTheDeviceOpensEvenWithRefusedFirmware) {
+  addDevice("LOCKED", 0x0200).faults.denyOpen = true;
+  start();
+  expectNotice();
+
+  std::vector<std::string> statusWhileBoxUp;
+  messageBox.whileShowing = [&] { statusWhileBoxUp.push_back(w().Status.caption()); };
+  backend.device("LOCKED")->faults.denyOpen = false;
+  tick();
+  ASSERT_TRUE(link().deviceFound);
+  EXPECT_EQ(statusWhileBoxUp, (std::vector<std::string>{""}));
+  EXPECT_EQ(w().Status.caption(), "");
+  EXPECT_FALSE(w().Status.visible());  // the controls stay disabled
+}
+
 TEST_F(AccessDeniedTest, UnpluggingTheRefusedDeviceHidesTheNoticeAgain) {
   addDevice("OPEN");
   start();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sim/simulation_options.h"
 #include "tests/app/frm_main_fixture.h"
 
 namespace gpsdo::app::testing {
@@ -157,6 +158,59 @@ TEST_F(FrmMainTest, SwitchingToRefusedFirmwareKeepsTheListInView) {
   EXPECT_EQ(w().SerNo.text(), "A200");
 }
 
+// A read that fails once drops the link; the very next tick opens the device
+// again, and the load that follows leaves the list as the scan showed it.
+TEST_F(FrmMainTest, ADropReopenedOnTheNextTickKeepsTheListInView) {
+  const auto dropAndReopen = [this](const std::string& serial) {
+    backend.device(serial)->faults.failRead = true;
+    tick();
+    ASSERT_FALSE(link().deviceFound);
+    backend.device(serial)->faults.failRead = false;
+    tick();
+    ASSERT_TRUE(link().settingsLoaded);
+    EXPECT_EQ(w().SerNo.text(), serial);
+  };
+
+  addDevice("A1");
+  start();
+  dropAndReopen("A1");
+  EXPECT_TRUE(w().lblSerialNumber.visible());
+  EXPECT_EQ(w().lblSerialNumber.caption(), " A1");
+  EXPECT_FALSE(w().SerNo.visible());
+
+  addDevice("B2");
+  restart();
+  dropAndReopen("B2");
+  EXPECT_TRUE(w().SerNo.visible());
+  EXPECT_TRUE(w().SerNo.enabled());
+  EXPECT_EQ(w().SerNo.entries(), (std::vector<std::string>{"A1", "B2"}));
+  EXPECT_FALSE(w().lblSerialNumber.visible());
+}
+
+// A single-output device that is refused or fails to open must not give the
+// window its model: with no device open, OUT2 keeps the state the dual-output
+// device left it in.
+TEST_F(FrmMainTest, ADeviceThatDoesNotOpenLeavesNoModelBehind) {
+  addDevice("DUAL");
+  sim::DeviceFaults& faults = addDevice("SINGLE", 0x0109, kSinglePid).faults;
+  for (const bool denied : {false, true}) {
+    SCOPED_TRACE(denied ? "refused" : "failed");
+    faults.failOpen = !denied;
+    faults.denyOpen = denied;
+    backend.plug("DUAL");
+    restart();
+    ASSERT_EQ(link().devicePath, "/dev/sim/DUAL");
+    ASSERT_TRUE(w().Out2Freq.enabled());
+    backend.unplug("DUAL");
+    ticks(2);  // the drop, then a search that opens nothing
+    ASSERT_FALSE(link().deviceFound);
+    EXPECT_EQ(link().vendorId, 0);
+    EXPECT_EQ(link().productId, 0);
+    EXPECT_TRUE(w().Out2Freq.enabled());
+    EXPECT_TRUE(w().FindFreq2.enabled());
+  }
+}
+
 TEST_F(FrmMainTest, ChoosingAJustUnpluggedSerialLeavesTheLinkDownUntilTheNextScan) {
   addDevice("A1");
   addDevice("B2");
@@ -186,6 +240,53 @@ TEST_F(FrmMainTest, ASwitchToAnUnpluggedDeviceInTheMiddleOfDecodingKeepsTheSearc
   tick();
   EXPECT_FALSE(link().deviceFound);
   EXPECT_EQ(w().Timer.interval(), 100);
+}
+
+// The bytes of one device never give the next one's window a frame: neither
+// a frame they cut off and swallowed, nor what is left of a read when a switch
+// happens in the middle of it.
+TEST_F(FrmMainTest, ASwitchLeavesThePreviousDevicesBytesBehind) {
+  addDevice("A1");
+  addDevice("B2");
+  start();
+  quietSky("A1");
+  quietSky("B2");
+  sim::NavPvtFields pvt;
+  pvt.lat = 515007292;
+  const SwallowedPvt swallowed = swallowedPvt(pvt);
+  backend.device("B2")->queueReceiverBytes(swallowed.first);
+  tick();
+  ASSERT_EQ(w().GPSposition.caption(), "");
+  w().SerNo.userSelect(0);
+  backend.device("A1")->queueReceiverBytes(swallowed.second);
+  tick();
+  EXPECT_EQ(w().GPSposition.caption(), "");
+  EXPECT_FALSE(frm->navigation().positionReceived);
+  EXPECT_FALSE(frm->navigation().latitude);
+
+  // Back to B2 while its NAV-PVT is decoded: the NAV-SAT after it stays unread.
+  queueFrame("A1", sim::kIdNavPvt, sim::navPvtPayload(pvt));
+  queueFrame("A1", sim::kIdNavSat, navSat({40, 41}));
+  pump.runAt(1, [this] { w().SerNo.userSelect(1); });  // NAV-PVT's position step
+  tick();
+  ASSERT_EQ(link().devicePath, "/dev/sim/B2");
+  EXPECT_EQ(barsWithHeight(), 0);
+  EXPECT_EQ(frm->chart().satelliteCount(), 0);
+}
+
+// A device whose serial number cannot be read is neither listed nor opened.
+TEST_F(FrmMainTest, ADeviceWithAnUnreadableSerialNumberIsLeftOut) {
+  std::vector<sim::SimulatedDeviceSpec> specs;
+  std::string error;
+  ASSERT_TRUE(sim::parseSimulateOption("dual:1.09:A:noserial,single:1.07:B", specs, error));
+  sim::addSimulatedDevices(backend, specs);
+  start();
+  EXPECT_EQ(w().SerNo.entries(), (std::vector<std::string>{"B"}));
+  EXPECT_EQ(w().lblSerialNumber.caption(), " B");
+  EXPECT_EQ(link().devicePath, "sim:1");
+  for (const sim::HidRequest& request : backend.requests()) {
+    EXPECT_NE(request.path, "sim:0") << "a request to the device without serial number";
+  }
 }
 
 TEST_F(FrmMainTest, EveryKindOfTickEndsWithOneTurnOfTheEventPump) {

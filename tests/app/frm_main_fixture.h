@@ -48,8 +48,10 @@ struct RecordingPauser : platform::Pauser {
 
 struct RecordingMessageBox : platform::MessageBox {
   std::vector<std::pair<std::string, std::string>> shown;
+  std::function<void()> whileShowing;  // looks at the window while the box is up
   void showInformation(const std::string& title, const std::string& text) override {
     shown.emplace_back(title, text);
+    if (whileShowing) whileShowing();
   }
 };
 
@@ -190,6 +192,27 @@ class FrmMainTest : public ::testing::Test {
                   const std::vector<std::uint8_t>& payload) {
     backend.device(serial)->queueReceiverBytes(sim::ubxFrame(sim::kClassNav, id, payload));
   }
+  // A NAV-PVT inside a frame cut off after its header, which swallows it and
+  // fails only in the next read: the first queues the cut frame and the PVT
+  // (a 64-byte report carries 61 receiver bytes, the rest zeros), the second
+  // the cut frame's last payload bytes and a wrong CK_A.
+  struct SwallowedPvt {
+    std::vector<std::uint8_t> first;
+    std::vector<std::uint8_t> second;
+  };
+  static SwallowedPvt swallowedPvt(const sim::NavPvtFields& fields) {
+    constexpr std::uint8_t kCutLength = 128;  // the PVT frame, two reports' padding, 12 more
+    SwallowedPvt bytes;
+    bytes.first = {0xB5, 0x62, sim::kClassNav, sim::kIdNavPvt, kCutLength, 0x00};
+    const auto pvt = sim::ubxFrame(sim::kClassNav, sim::kIdNavPvt, sim::navPvtPayload(fields));
+    bytes.first.insert(bytes.first.end(), pvt.begin(), pvt.end());
+    std::uint8_t checksumA = 0;  // the zeros add nothing
+    for (std::size_t i = 2; i < bytes.first.size(); ++i) checksumA += bytes.first[i];
+    bytes.second.assign(12, 0x00);
+    bytes.second.push_back(static_cast<std::uint8_t>(checksumA + 1));
+    return bytes;
+  }
+
   // A NAV-SAT whose satellites all qualify for a bar, with these C/N0 values.
   static std::vector<std::uint8_t> navSat(const std::vector<std::uint8_t>& cnos) {
     std::vector<sim::NavSatBlock> blocks;

@@ -98,5 +98,30 @@ TEST_F(LinksTest, ClickingTheTimeRequestsTheClockSettingFromTheNextValidTime) {
   EXPECT_EQ(w().UTC.border(), ui::BorderStyle::None);
 }
 
+// Found in a frame that fails a read later, a NAV-PVT is old news: it shows,
+// but the computer clock waits for the next one.
+TEST_F(LinksTest, ALateNavPvtDoesNotSetTheClock) {
+  addDevice("A1");
+  start();
+  quietSky("A1");
+  w().UTC.userClick();
+  sim::NavPvtFields pvt;
+  pvt.lat = 515007292;
+  const SwallowedPvt swallowed = swallowedPvt(pvt);
+  sim::SimulatedDevice& device = *backend.device("A1");
+  device.queueReceiverBytes(swallowed.first);
+  tick();
+  ASSERT_EQ(w().GPSposition.caption(), "");
+  device.queueReceiverBytes(swallowed.second);
+  tick();
+  EXPECT_EQ(w().GPSposition.caption().substr(0, 11), " 51.500729,");
+  EXPECT_TRUE(clock.settings.empty());
+  EXPECT_EQ(w().UTC.border(), ui::BorderStyle::FixedSingle);  // still pending
+
+  queueFrame("A1", sim::kIdNavPvt, sim::navPvtPayload(pvt));
+  tick();
+  EXPECT_EQ(clock.settings.size(), 1u);
+}
+
 }  // namespace
 }  // namespace gpsdo::app::testing

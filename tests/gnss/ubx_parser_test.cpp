@@ -23,6 +23,7 @@ class RecordingHandler : public NavigationMessageHandler {
   void decodeNavPvt(const std::uint8_t* p) override { record("PVT", p); }
   void decodeNavClock(const std::uint8_t* p) override { record("CLK", p); }
   void updateNavSat(const std::uint8_t* p) override { record("SAT", p); }
+  void decodeLateNavPvt(const std::uint8_t* p) override { record("LATE", p); }
 
   std::string calls;
   std::vector<int> statesInside;
@@ -44,7 +45,13 @@ class RecordingHandler : public NavigationMessageHandler {
 //          is begun at a "B5 62" and not yet closed by one of these tokens
 //   !cka   a wrong CK_A (one byte) of that frame
 //   !ckb   its correct CK_A, then a wrong CK_B
-Bytes parseStream(const std::string& legend) {
+//   |      the next read begins here
+//   ||     the next read, of a new connection, begins here
+struct Boundary {
+  std::size_t at;
+  bool newConnection;
+};
+Bytes parseStream(const std::string& legend, std::vector<Boundary>* boundaries = nullptr) {
   Bytes out;
   std::vector<std::size_t> openFrames;  // where each one's class byte lies
   auto checksum = [&] {
@@ -58,6 +65,10 @@ Bytes parseStream(const std::string& legend) {
   };
   std::istringstream in(legend);
   for (std::string token; in >> token;) {
+    if (token == "|" || token == "||") {
+      if (boundaries != nullptr) boundaries->push_back({out.size(), token == "||"});
+      continue;
+    }
     if (token == "ck" || token == "!cka" || token == "!ckb") {
       const auto [a, b] = checksum();
       out.push_back(token == "!cka" ? static_cast<std::uint8_t>(a + 1) : a);
@@ -166,6 +177,59 @@ TEST_P(UbxStream, DispatchesExactlyTheGoodFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UbxStream, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ReadCase {
+  const char* name;
+  std::string stream;
+  std::string calls;
+};
+
+// A failed frame's bytes are searched again, but a new connection begins
+// afresh, and a NAV-PVT found in bytes of an earlier read is late.
+const ReadCase kReadCases[] = {
+    {"PvtInOneRead", "B5 62 01 07 6C 00 " + kPvt + " 8*00 !cka", "PVT"},
+    {"PvtFoundAfterItsRead", "B5 62 01 07 6C 00 " + kPvt + " | 8*00 !cka", "LATE"},
+    {"PvtInTheReadThatFoundIt", "B5 62 01 07 6C 00 | " + kPvt + " 8*00 !cka", "PVT"},
+    {"PvtSplitAcrossReads", "B5 62 01 07 5C 00 40*00 | 52*00 ck", "PVT"},
+    {"PvtFoundAtOnceThenSplit", "B5 62 01 07 02 00 B5 62 01 07 5C 00 | 92*00 ck", "PVT"},
+    {"FramesOfTheOldConnectionStayLost",
+     "B5 62 01 07 40 00 " + kClk + " || " + kSat + " 20*00 !cka", "SAT"},
+    {"FrameBegunBeforeTheSwitch", "B5 62 01 07 30 00 B5 62 01 22 14 00 || 20*00 ck 20*00 !cka", ""},
+    {"CutFrameEndsAtTheSwitch", "B5 62 01 22 14 00 10*00 || 10*00 ck", ""},
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UbxReads : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(UbxReads, SearchAgainKnowsTheAgeOfItsBytes) {
+  const ReadCase& c = GetParam();
+  std::vector<Boundary> boundaries;
+  const Bytes stream = parseStream(c.stream, &boundaries);
+  boundaries.push_back({stream.size(), false});
+  for (const std::size_t feed : {std::size_t{1}, std::size_t{61}, stream.size()}) {
+    SCOPED_TRACE("feeds of " + std::to_string(feed) + " bytes");
+    RecordingHandler handler;
+    UbxParser parser(handler);
+    std::uint32_t connection = 1;
+    std::size_t from = 0;
+    for (const Boundary& boundary : boundaries) {
+      parser.beginRead(connection);
+      for (std::size_t at = from; at < boundary.at; at += feed) {
+        parser.feedUbxBytes(std::span(stream).subspan(at, std::min(feed, boundary.at - at)));
+      }
+      from = boundary.at;
+      if (boundary.newConnection) ++connection;
+    }
+    EXPECT_EQ(handler.calls, c.calls);
+    EXPECT_EQ(parser.state(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UbxReads, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UbxParser, HandsOverThePayloadWhileInStateEight) {

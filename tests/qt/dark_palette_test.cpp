@@ -105,5 +105,52 @@ TEST_F(DarkPaletteTest, FixedLightFieldsShowDarkText) {
   }
 }
 
+// A palette of one grey for every role but the text's, which reads on it.
+QPalette palette(const QColor& grey) {
+  QPalette p(grey);
+  p.setColor(QPalette::WindowText, grey.lightness() > 128 ? Qt::black : Qt::white);
+  return p;
+}
+
+class ChartFaceTest : public ChartFixture {
+ protected:
+  void TearDown() override {
+    window.reset();
+    QApplication::setPalette(saved);
+  }
+  const QPalette saved = QApplication::palette();
+};
+
+// The system's button face wherever the bars and the grid lines read on it;
+// the light face elsewhere.
+TEST_F(ChartFaceTest, IsTheButtonFaceWhereTheChartReadsOnIt) {
+  const QColor light(240, 240, 240);
+  struct Case {
+    QColor button;
+    QColor face;
+  };
+  for (const Case& c : {Case{QColor(239, 239, 239), QColor(239, 239, 239)},
+                        Case{QColor(246, 245, 244), QColor(246, 245, 244)},
+                        Case{QColor(212, 208, 200), QColor(212, 208, 200)},
+                        Case{QColor(255, 255, 255), QColor(255, 255, 255)},
+                        Case{QColor(192, 192, 192), light},  // the grid fades into it
+                        Case{QColor(128, 128, 128), light},  // the bars do
+                        Case{QColor(53, 53, 53), light}}) {
+    SCOPED_TRACE(c.button.name().toStdString());
+    QApplication::setPalette(palette(c.button));
+    window.reset();
+    window = std::make_unique<WindowWidget>(model);
+    receive({40});
+    const QImage image = window->widget("PicSat")->grab().toImage();
+    const auto at = [&image](int x, int y) { return image.pixelColor(2 + x, 2 + y); };
+    const QColor face = at(200, 20);  // clear of bars and lines
+    EXPECT_EQ(face, c.face);
+    // Bar 0, the grid line for 10 dBHz and its label.
+    EXPECT_GE(contrastRatio(at(27, 51), face), 4.5);
+    EXPECT_GE(contrastRatio(at(200, 78), face), 1.2);
+    EXPECT_GE(strongestContrast(image, QRect(2, 72, 10, 12), face), 4.5);
+  }
+}
+
 }  // namespace
 }  // namespace gpsdo::qt

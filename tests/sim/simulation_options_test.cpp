@@ -34,7 +34,7 @@ TEST(SimulationOptions, BareOptionGivesOneDualDeviceOnCurrentFirmware) {
 TEST(SimulationOptions, ListGivesModelFirmwareSerialAndFlagsPerDevice) {
   const auto devices = parse(
       "dual:1.09:SN0001,single:1.07:SN0002,dual:1.09:SN0003:shorted,single,"
-      "dual::X:nosignal:short-block:garbage:input=3:feature=12,dual:1.0a,dual:0.05");
+      "dual::X:nosignal:short-block:garbage:noserial:input=3:feature=12,dual:1.0a,dual:0.05");
   ASSERT_EQ(devices.size(), 7u);
   EXPECT_EQ(devices[1].identity.productId, build::kSingleOutputProductId);
   EXPECT_EQ(devices[1].identity.releaseNumber, 0x0107);
@@ -49,6 +49,8 @@ TEST(SimulationOptions, ListGivesModelFirmwareSerialAndFlagsPerDevice) {
   EXPECT_EQ(flagged.statusByte, kStatusNoSignal);
   EXPECT_EQ(flagged.blockFormat, 0);
   EXPECT_GT(flagged.garbageBytesPerEpoch, 0u);
+  EXPECT_TRUE(flagged.serialNumberUnreadable);
+  EXPECT_FALSE(devices[5].serialNumberUnreadable);
   EXPECT_EQ(flagged.identity.inputReportLength, 3);
   EXPECT_EQ(flagged.identity.featureReportLength, 12);
   EXPECT_EQ(devices[5].identity.releaseNumber, 0x010A);
@@ -116,8 +118,8 @@ TEST(SimulationOptions, AddedDevicesStartInTheirState) {
 TEST(SimulationOptions, HelpShowsTheGrammarAndAnExample) {
   const std::string help = simulateOptionHelp();
   for (const char* word :
-       {"dual", "single", "1.09", "shorted", "nosignal", "short-block", "garbage", "input=N",
-        "feature=N", "gnss=N", "dynmodel=N", "--simulate=dual:1.09:SN0001"}) {
+       {"dual", "single", "1.09", "shorted", "nosignal", "short-block", "garbage", "noserial",
+        "input=N", "feature=N", "gnss=N", "dynmodel=N", "--simulate=dual:1.09:SN0001"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }
