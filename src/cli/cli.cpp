@@ -117,14 +117,32 @@ const Command* findCommand(const QString& name) {
 }
 
 // The trace of --replay as the device; null, with error set, when it cannot be read.
-std::unique_ptr<platform::HidBackend> makeReplay(const QString& file, const Runtime& runtime,
-                                                 std::string& error) {
+std::unique_ptr<platform::HidReplay> makeReplay(const QString& file, const Runtime& runtime,
+                                                std::string& error) {
   auto replay = std::make_unique<platform::HidReplay>();
   if (!replay->loadFile(file.toStdString(), error)) return nullptr;
   replay->setStopHandler([&runtime](const std::string& reason) {
     runtime.err << "gpsdo-cli: replay stopped: " << reason << '\n' << std::flush;
   });
   return replay;
+}
+
+// A replay runs on a clock of its own that only the command's sleeps move on,
+// so that the same trace meets the same requests however fast the computer
+// is; and a replay that stopped ends the command.
+struct ReplayClock {
+  std::int64_t nowMs = 0;
+};
+
+Runtime replayRuntime(const Runtime& runtime, const platform::HidReplay& replay,
+                      ReplayClock& clock) {
+  Runtime replayed = runtime;
+  replayed.nowMs = [&clock] { return clock.nowMs; };
+  replayed.sleepMs = [&clock](int ms) { clock.nowMs += ms; };
+  replayed.stopRequested = [&runtime, &replay] {
+    return runtime.stopRequested() || replay.stopped();
+  };
+  return replayed;
 }
 
 int runCommand(const Command& command, const QCommandLineParser& parser, QStringList positional,
@@ -143,13 +161,17 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   const bool replay = parser.isSet(kReplay);
   if (simulate && replay)
     return runtime.fail(ExitCode::Usage, "--replay and --simulate exclude each other");
+  std::unique_ptr<platform::HidReplay> replayed =
+      replay ? makeReplay(parser.value(kReplay), runtime, error) : nullptr;
   const std::unique_ptr<platform::HidBackend> device =
-      replay ? makeReplay(parser.value(kReplay), runtime, error)
-             : runtime.makeBackend(simulate, simulated);
-  if (!device) return runtime.fail(ExitCode::Failure, error);
+      replay ? nullptr : runtime.makeBackend(simulate, simulated);
+  if (!replayed && !device) return runtime.fail(ExitCode::Failure, error);
+  ReplayClock clock;
+  const Runtime commandRuntime = replayed ? replayRuntime(runtime, *replayed, clock) : runtime;
+  platform::HidBackend& source = replayed ? *replayed : *device;
   std::unique_ptr<platform::HidTrace> trace;
   if (parser.isSet(kHidTrace)) {
-    trace = std::make_unique<platform::HidTrace>(*device, parser.value(kHidTrace).toStdString());
+    trace = std::make_unique<platform::HidTrace>(source, parser.value(kHidTrace).toStdString());
     const std::string path = parser.value(kHidTrace).toStdString();
     if (!trace->tracing()) {
       return runtime.fail(ExitCode::Failure,
@@ -160,8 +182,8 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                    "cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
     };
   }
-  platform::HidBackend& hid = trace ? *trace : *device;
-  CommandContext context{runtime,
+  platform::HidBackend& hid = trace ? *trace : source;
+  CommandContext context{commandRuntime,
                          parser,
                          positional,
                          hid,
@@ -170,9 +192,8 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                          std::nullopt};
   if (parser.isSet(kSerial)) context.serialNumber = parser.value(kSerial).toStdString();
   const int status = command.run(context);
-  if (trace && trace->writeFailed() && status == toInt(ExitCode::Success)) {
-    return toInt(ExitCode::Failure);
-  }
+  const bool incomplete = (trace && trace->writeFailed()) || (replayed && replayed->stopped());
+  if (incomplete && status == toInt(ExitCode::Success)) return toInt(ExitCode::Failure);
   return status;
 }
 
