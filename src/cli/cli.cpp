@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "platform/hid_replay.h"
 #include "platform/hid_trace.h"
+#include "platform/quoted_text.h"
 #include "sim/simulation_options.h"
 
 namespace gpsdo::cli {
@@ -66,6 +67,13 @@ int commandIndex(const QStringList& arguments) {
   return -1;
 }
 
+// Qt's error names the option as given, however long: escaped and cut.
+constexpr std::size_t kLongestParserError = 2 * platform::kQuotedLength;
+
+std::string boundedParserError(const QCommandLineParser& parser) {
+  return platform::boundedText(parser.errorText().toStdString(), kLongestParserError);
+}
+
 // "set KEY=VALUE...", or the bare name of a command without arguments.
 QString usageOf(const Command& command) {
   const QString name = QString::fromLatin1(command.name);
@@ -95,8 +103,7 @@ int generalHelp(const QStringList& arguments, const Runtime& runtime) {
   parser.setApplicationDescription(generalDescription());
   parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."),
                                QStringLiteral("COMMAND [ARGUMENTS...]"));
-  if (!parser.parse(arguments))
-    return runtime.fail(ExitCode::Usage, parser.errorText().toStdString());
+  if (!parser.parse(arguments)) return runtime.fail(ExitCode::Usage, boundedParserError(parser));
   if (parser.isSet(QStringLiteral("version"))) {
     runtime.out << "gpsdo-cli " << build::kVersion << '\n' << std::flush;
     return toInt(ExitCode::Success);
@@ -149,8 +156,10 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                const Runtime& runtime) {
   positional.removeFirst();
   if (!takesArguments(command) && !positional.isEmpty()) {
-    return runtime.fail(ExitCode::Usage, "unexpected argument " + positional.first().toStdString() +
-                                             " (see gpsdo-cli " + command.name + " --help)");
+    return runtime.fail(ExitCode::Usage,
+                        "unexpected argument " +
+                            platform::quotedValue(positional.first().toStdString()) +
+                            " (see gpsdo-cli " + command.name + " --help)");
   }
   std::vector<sim::SimulatedDeviceSpec> simulated;
   std::string error;
@@ -208,7 +217,8 @@ int runArguments(const QStringList& rawArguments, const Runtime& runtime) {
   if (at < 0) return generalHelp(arguments, runtime);
   const Command* command = findCommand(arguments[at]);
   if (command == nullptr) {
-    return runtime.fail(ExitCode::Usage, "unknown command " + arguments[at].toStdString() +
+    return runtime.fail(ExitCode::Usage, "unknown command " +
+                                             platform::quotedValue(arguments[at].toStdString()) +
                                              " (see gpsdo-cli --help)");
   }
   QCommandLineParser parser;
@@ -217,7 +227,7 @@ int runArguments(const QStringList& rawArguments, const Runtime& runtime) {
                                QString::fromLatin1(command->summary), usageOf(*command));
   command->describe(parser);
   if (!parser.parse(arguments)) {
-    return runtime.fail(ExitCode::Usage, parser.errorText().toStdString() + " (see gpsdo-cli " +
+    return runtime.fail(ExitCode::Usage, boundedParserError(parser) + " (see gpsdo-cli " +
                                              command->name + " --help)");
   }
   if (wantsHelp(parser)) {

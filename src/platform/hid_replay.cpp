@@ -122,7 +122,7 @@ std::size_t findArrow(std::string_view line) {
 
 // Trace text in a message: cut and escaped, since a trace may hold anything.
 std::string backquoted(std::string_view request) {
-  return "`" + shortened(request) + "`";
+  return "`" + boundedText(request) + "`";
 }
 
 constexpr std::string_view kReadInput = "readInput ";
@@ -150,7 +150,7 @@ bool HidReplay::load(std::istream& in, std::string& error) {
     if (line.empty() || line.front() == '#') continue;
     const std::size_t space = line.find(' ');
     if (space == std::string::npos || space + 1 == line.size()) {
-      error = "line " + std::to_string(lineNumber) + " is not a traced call: " + shortened(line);
+      error = "line " + std::to_string(lineNumber) + " is not a traced call: " + boundedText(line);
       return false;
     }
     Record record{lineNumber, line.substr(space + 1), {}};

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "platform/quoted_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace gpsdo::platform {
 namespace {
 
-constexpr std::size_t kHeadLength = 24;
-constexpr std::size_t kTailLength = kQuotedLength - kHeadLength - 3;
+constexpr std::string_view kCut = "...";
 
 bool continuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -35,31 +35,35 @@ void appendEscaped(std::string& out, std::string_view value, bool quotes) {
   }
 }
 
-// The first and last characters of value, whole UTF-8 sequences only.
-std::string_view head(std::string_view value) {
-  std::size_t end = kHeadLength;
+// The first and last bytes of value, whole UTF-8 sequences only.
+std::string_view head(std::string_view value, std::size_t length) {
+  std::size_t end = length;
   while (end > 0 && continuationByte(value[end])) --end;
   return value.substr(0, end);
 }
 
-std::string_view tail(std::string_view value) {
-  std::size_t start = value.size() - kTailLength;
+std::string_view tail(std::string_view value, std::size_t length) {
+  std::size_t start = value.size() - length;
   while (start < value.size() && continuationByte(value[start])) ++start;
   return value.substr(start);
 }
 
-std::string escapedAndCut(std::string_view value, bool quotes) {
+std::string escapedAndCut(std::string_view value, bool quotes, std::size_t limit) {
+  limit = std::max(limit, kCut.size() + 2);
+  const bool cut = value.size() > limit;
   std::string out;
   if (quotes) out += '"';
-  if (value.size() <= kQuotedLength) {
+  if (!cut) {
     appendEscaped(out, value, quotes);
   } else {
-    appendEscaped(out, head(value), quotes);
-    out += "...";
-    appendEscaped(out, tail(value), quotes);
+    // More of the start, where a value says what it is.
+    const std::size_t kept = limit - kCut.size();
+    appendEscaped(out, head(value, kept - kept / 3), quotes);
+    out += kCut;
+    appendEscaped(out, tail(value, kept / 3), quotes);
   }
   if (quotes) out += '"';
-  if (value.size() > kQuotedLength) {
+  if (cut) {
     out += " (" + std::to_string(value.size()) + " bytes)";
   }
   return out;
@@ -67,12 +71,12 @@ std::string escapedAndCut(std::string_view value, bool quotes) {
 
 }  // namespace
 
-std::string quoted(std::string_view value) {
-  return escapedAndCut(value, true);
+std::string quotedValue(std::string_view value, std::size_t limit) {
+  return escapedAndCut(value, true, limit);
 }
 
-std::string shortened(std::string_view value) {
-  return escapedAndCut(value, false);
+std::string boundedText(std::string_view value, std::size_t limit) {
+  return escapedAndCut(value, false, limit);
 }
 
 }  // namespace gpsdo::platform

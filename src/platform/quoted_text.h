@@ -5,9 +5,9 @@
 // characters, so that a megabyte of digits or a NUL cannot flood or garble
 // the terminal.
 //
-//   quoted("10e6")        -> "10e6"
-//   quoted("a\tb")        -> "a\tb" (the two characters \ and t)
-//   quoted(1000000 digits) -> "1234...7890" (1000000 bytes)
+//   quotedValue("10e6")        -> "10e6"
+//   quotedValue("a\tb")        -> "a\tb" (the two characters \ and t)
+//   quotedValue(1000000 digits) -> "1234...7890" (1000000 bytes)
 
 #include <cstddef>
 #include <string>
@@ -20,10 +20,10 @@ inline constexpr std::size_t kQuotedLength = 40;
 // Between double quotes; '"' and '\' escaped, \t \n \r, other control bytes
 // and DEL as \xHH. A longer value keeps its start and end around "..." and
 // is followed by its length. UTF-8 sequences are never cut in two.
-std::string quoted(std::string_view value);
+std::string quotedValue(std::string_view value, std::size_t limit = kQuotedLength);
 
 // The same escapes and cut, without the quotes: for a text that is already
-// set off (a trace line between backquotes).
-std::string shortened(std::string_view value);
+// set off (a trace line between backquotes), or a message that holds a value.
+std::string boundedText(std::string_view value, std::size_t limit = kQuotedLength);
 
 }  // namespace gpsdo::platform

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "dual:1.09:A",
                     {"frobnicate"},
                     ExitCode::Usage,
-                    "unknown command frobnicate"},
+                    "unknown command \"frobnicate\""},
         FailureCase{"UnknownOption",
                     "dual:1.09:A",
                     {"status", "--frob"},
@@ -167,12 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "dual:1.09:A",
                     {"list", "dual:1.09:B"},
                     ExitCode::Usage,
-                    "unexpected argument dual:1.09:B (see gpsdo-cli list --help)"},
+                    "unexpected argument \"dual:1.09:B\" (see gpsdo-cli list --help)"},
         FailureCase{"StrayArgumentOfWatch",
                     "dual:1.09:A",
                     {"watch", "5"},
                     ExitCode::Usage,
-                    "unexpected argument 5 (see gpsdo-cli watch --help)"}),
+                    "unexpected argument \"5\" (see gpsdo-cli watch --help)"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, AccessDeniedHasItsOwnCode) {
