@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/device_listing.h"
+#include "cli/settings_apply.h"
 #include "cli/settings_file.h"
 
 namespace gpsdo::cli {
@@ -26,9 +27,6 @@ std::string readAll(const QString& name, QByteArray& content) {
   if (opened) content = file.read(kLargestFile + 1);
   if (!opened || file.error() != QFileDevice::NoError) {
     return "cannot read " + name.toStdString() + ": " + file.errorString().toStdString();
-  }
-  if (content.size() > kLargestFile) {
-    return name.toStdString() + ": larger than 1 MiB, not a settings file";
   }
   return {};
 }
@@ -58,6 +56,10 @@ int load(CommandContext& context, const QString& name) {
   QByteArray content;
   const std::string unread = readAll(name, content);
   if (!unread.empty()) return context.fail(ExitCode::Failure, unread);
+  if (content.size() > kLargestFile) {
+    return context.fail(ExitCode::Usage,
+                        name.toStdString() + ": larger than 1 MiB, not a settings file");
+  }
   SettingsFile file;
   SettingsRequest request;
   std::optional<Refusal> refusal = readSettingsFile(content, file);
@@ -72,6 +74,7 @@ int load(CommandContext& context, const QString& name) {
                         name.toStdString() + ": the file is for the " + modelText(file.model) +
                             "; device " + session->serialNumber() + " is the " + modelText(model));
   }
+  dropDefaultsTheDeviceLacks(request, factsOf(*session));
   return setSettings(context, *session, request);
 }
 
