@@ -11,9 +11,12 @@ namespace gpsdo::platform {
 
 enum class PrivateFileMode { Truncate, Append };
 
+inline constexpr const char* kSymbolicLinkRefusal = "it is a symbolic link";
+
 // Opens path for writing, truncating it (or appending to it) or creating it;
 // nullptr, with the reason in error, when that is not possible or path is a
-// symbolic link.
+// symbolic link. A FIFO or a device is written through; a FIFO that no
+// program reads is refused at once rather than waited on.
 std::FILE* openPrivateFile(const std::string& path, std::string& error,
                            PrivateFileMode mode = PrivateFileMode::Truncate);
 

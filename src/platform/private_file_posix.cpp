@@ -6,19 +6,37 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix_open.h"
 #include "platform/private_file.h"
 
 namespace gpsdo::platform {
 
+int openWithoutWaiting(const std::string& path, int flags, std::string& error, int mode) {
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) {
+    if (errno == ELOOP) {
+      error = kSymbolicLinkRefusal;
+    } else if (errno == ENXIO) {
+      error = "it is a FIFO that no program reads";
+    } else {
+      error = std::strerror(errno);
+    }
+    return -1;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    error = std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateFileMode mode) {
   const bool append = mode == PrivateFileMode::Append;
-  const int fd = ::open(path.c_str(),
-                        O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) | O_NOFOLLOW | O_CLOEXEC,
-                        S_IRUSR | S_IWUSR);
-  if (fd < 0) {
-    error = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
-    return nullptr;
-  }
+  const int fd = openWithoutWaiting(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), error,
+                                    S_IRUSR | S_IWUSR);
+  if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, append ? "a" : "w");
   if (file == nullptr) {
     error = std::strerror(errno);

@@ -72,7 +72,7 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
   if (GetFileInformationByHandle(handle, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     CloseHandle(handle);
-    error = "it is a symbolic link";
+    error = kSymbolicLinkRefusal;
     return nullptr;
   }
   if (!append) SetEndOfFile(handle);

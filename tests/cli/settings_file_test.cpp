@@ -153,6 +153,19 @@ TEST_F(SettingsFileTest, AHugeValueGivesAShortMessage) {
   EXPECT_LT(errors.size(), 250u) << errors.substr(0, 300);
 }
 
+TEST_F(SettingsFileTest, UnreadableSettingsAreAFailureThatWritesNothing) {
+  plugIn("dual");
+  write("old.json", "old");
+  backend.device("SN0001")->settings.blockFormat = 7;  // a format nobody knows
+  EXPECT_EQ(run({"settings", "save", path("old.json")}), code(ExitCode::Failure));
+  EXPECT_NE(errors.find("cannot be read; nothing written"), std::string::npos) << errors;
+  QFile old(QString::fromStdString(path("old.json")));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "old");
+  EXPECT_EQ(run({"settings", "save", "-"}), code(ExitCode::Failure));
+  EXPECT_EQ(output, "");
+}
+
 TEST_F(SettingsFileTest, MissingFileIsAFailure) {
   plugIn("dual");
   EXPECT_EQ(run({"settings", "load", path("none.json")}), code(ExitCode::Failure));
