@@ -172,11 +172,7 @@ void dropDefaultsTheDeviceLacks(SettingsRequest& request, const DeviceFacts& fac
   if (request.nmea == false && !device::isNmeaFirmware(major, minor)) request.nmea.reset();
   const bool lowPower = device::isLowPowerFirmware(major, minor);
   if (request.out1LowPower == false && !lowPower) request.out1LowPower.reset();
-  if (request.out2LowPower == false && (!lowPower || facts.singleOutput)) {
-    request.out2LowPower.reset();
-  }
-  if (request.pps == false && facts.singleOutput) request.pps.reset();
-  if (request.nmea == false && facts.singleOutput) request.nmea.reset();
+  if (request.out2LowPower == false && !lowPower) request.out2LowPower.reset();
 }
 
 }  // namespace gpsdo::cli

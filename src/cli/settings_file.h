@@ -33,7 +33,7 @@ struct SettingsFile {
 // value of its JSON type. Its items still go through set's checks.
 std::optional<Refusal> readSettingsFile(const QByteArray& text, SettingsFile& file);
 
-// A file saved where the firmware or model has more: the switches this device
+// A file saved where the firmware has more: the switches this device
 // lacks are let through when they hold their default, off, since this device
 // behaves so anyway.
 void dropDefaultsTheDeviceLacks(SettingsRequest& request, const DeviceFacts& facts);
