@@ -18,7 +18,7 @@ namespace gpsdo::platform {
 bool saveFile(const std::string& path, std::string_view content, std::string& error);
 
 // Reads up to limit + 1 bytes, or a little more, so that a caller sees a file
-// over its limit; a FIFO that no program writes to reads as empty at once.
+// over its limit; a FIFO that no program writes to is an error at once.
 bool readFileUpTo(const std::string& path, std::size_t limit, std::string& content,
                   std::string& error);
 

@@ -48,12 +48,23 @@ void syncDirectoryOf(const std::string& path) {
   ::close(fd);
 }
 
+// A new file beside path, never one that exists (a crashed run's leftover).
+int createTemporary(const std::string& path, mode_t mode, std::string& temporary) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 bool replace(const std::string& path, const struct stat* old, std::string_view content,
              std::string& error) {
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
   const mode_t mode = old != nullptr ? (old->st_mode & 07777) : 0666;
-  const int fd =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  std::string temporary;
+  const int fd = createTemporary(path, mode, temporary);
   if (fd < 0) return failed(error);
   bool ok = (old == nullptr || ::fchmod(fd, mode) == 0 || failed(error)) &&
             writeAll(fd, content, error) && (::fsync(fd) == 0 || failed(error));
@@ -88,6 +99,8 @@ bool readFileUpTo(const std::string& path, std::size_t limit, std::string& conte
                   std::string& error) {
   const int fd = openWithoutWaiting(path, O_RDONLY, error);
   if (fd < 0) return false;
+  struct stat info {};
+  const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
   content.clear();
   char buffer[4096];
   bool ok = true;
@@ -99,6 +112,11 @@ bool readFileUpTo(const std::string& path, std::size_t limit, std::string& conte
     content.append(buffer, static_cast<std::size_t>(count));
   }
   ::close(fd);
+  // Opened without waiting, a FIFO without a writer reads as ended at once.
+  if (ok && fifo && content.empty()) {
+    error = "it is a FIFO that no program writes to";
+    return false;
+  }
   return ok;
 }
 

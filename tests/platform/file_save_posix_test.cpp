@@ -101,9 +101,9 @@ TEST_F(FileSaveTest, AFifoWithoutAReaderOrWriterIsNotWaitedOn) {
   EXPECT_EQ(error, "it is a FIFO that no program reads");
   EXPECT_EQ(openPrivateFile(fifo.string(), error, PrivateFileMode::Append), nullptr);
   EXPECT_EQ(error, "it is a FIFO that no program reads");
-  std::string content = "x";
-  EXPECT_TRUE(readFileUpTo(fifo.string(), 100, content, error)) << error;
-  EXPECT_EQ(content, "");
+  std::string content;
+  EXPECT_FALSE(readFileUpTo(fifo.string(), 100, content, error));
+  EXPECT_EQ(error, "it is a FIFO that no program writes to");
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
