@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "build_config.h"
+#include "platform/quoted_text.h"
 
 namespace gpsdo::sim {
 namespace {
@@ -99,8 +100,9 @@ SimulatedDeviceSpec defaultSpec(std::size_t index) {
   return deviceSpec;
 }
 
+// Cut and escaped: the option may hold anything.
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return platform::quotedValue(text);
 }
 
 bool parseDevice(std::string_view text, std::size_t index, SimulatedDeviceSpec& deviceSpec,
