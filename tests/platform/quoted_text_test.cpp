@@ -30,7 +30,7 @@ TEST(QuotedTextTest, EscapesControlsAndCutsLongValues) {
   for (const Case& c : cases) EXPECT_EQ(quotedValue(c.value), c.shown) << c.shown;
 }
 
-TEST(QuotedTextTest, ShortenedKeepsQuotesAndTakesItsOwnLimit) {
+TEST(QuotedTextTest, BoundedTextKeepsQuotesAndTakesItsOwnLimit) {
   EXPECT_EQ(boundedText(R"(open "p")"), R"(open "p")");
   EXPECT_EQ(boundedText(std::string(100, 'x') + '\n', 20), "xxxxxxxxxxxx...xxxx\\n (101 bytes)");
 }
