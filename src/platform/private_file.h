@@ -20,4 +20,8 @@ inline constexpr const char* kSymbolicLinkRefusal = "it is a symbolic link";
 std::FILE* openPrivateFile(const std::string& path, std::string& error,
                            PrivateFileMode mode = PrivateFileMode::Truncate);
 
+// The standard output, set to pass bytes unchanged (Windows would turn LF
+// into CR LF), for a recording piped into another program.
+std::FILE* binaryStandardOutput();
+
 }  // namespace gpsdo::platform

@@ -45,4 +45,8 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
   return file;
 }
 
+std::FILE* binaryStandardOutput() {
+  return stdout;
+}
+
 }  // namespace gpsdo::platform

@@ -87,4 +87,9 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
   return file;
 }
 
+std::FILE* binaryStandardOutput() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  return stdout;
+}
+
 }  // namespace gpsdo::platform

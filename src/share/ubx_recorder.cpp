@@ -38,7 +38,7 @@ bool UbxRecorder::open(const std::string& path, std::string& error) {
   path_ = path;
   ownsFile_ = path != "-";
   file_ = ownsFile_ ? platform::openPrivateFile(path, error, platform::PrivateFileMode::Append)
-                    : stdout;
+                    : platform::binaryStandardOutput();
   return file_ != nullptr;
 }
 
