@@ -2,6 +2,7 @@
 #include "cli/command_context.h"
 
 #include "cli/device_listing.h"
+#include "platform/quoted_text.h"
 
 namespace gpsdo::cli {
 namespace {
@@ -33,10 +34,10 @@ std::optional<std::string> chooseDevice(const CommandContext& context, int& exit
       exitCode = accessDenied(context);
       return std::nullopt;
     }
-    exitCode =
-        context.fail(ExitCode::NoDevice,
-                     "no device with serial number " + *context.serialNumber + " is attached" +
-                         (devices.empty() ? "" : " (attached: " + serialList(devices) + ")"));
+    exitCode = context.fail(
+        ExitCode::NoDevice,
+        "no device with serial number " + platform::quotedValue(*context.serialNumber) +
+            " is attached" + (devices.empty() ? "" : " (attached: " + serialList(devices) + ")"));
     return std::nullopt;
   }
   if (devices.empty() && list.accessDenied) {

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "dual:1.09:A",
                     {"status", "--serial", "Z"},
                     ExitCode::NoDevice,
-                    "no device with serial number Z is attached (attached: A)"},
+                    "no device with serial number \"Z\" is attached (attached: A)"},
         FailureCase{"NewerFirmware",
                     "dual:2.00:A",
                     {"status"},
