@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "platform/file_save.h"
@@ -78,9 +80,10 @@ bool saveFile(const std::string& path, std::string_view content, std::string& er
 
 bool readFileUpTo(const std::string& path, std::size_t limit, std::string& content,
                   std::string& error) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot open it";
+    error = errno != 0 ? std::strerror(errno) : "cannot open it";
     return false;
   }
   content.assign(limit + 1, '\0');
