@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/posix_open.h"
@@ -43,6 +46,15 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
     ::close(fd);
   }
   return file;
+}
+
+std::size_t writableWithoutWaiting(std::FILE* file) {
+  const int fd = ::fileno(file);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return SIZE_MAX;
+  pollfd ready{fd, POLLOUT, 0};
+  if (::poll(&ready, 1, 0) != 1) return 0;
+  return (ready.revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0 ? PIPE_BUF : 0;
 }
 
 std::FILE* binaryStandardOutput() {

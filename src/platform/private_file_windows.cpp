@@ -87,6 +87,10 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
   return file;
 }
 
+std::size_t writableWithoutWaiting(std::FILE*) {
+  return SIZE_MAX;  // no FIFOs to stall on
+}
+
 std::FILE* binaryStandardOutput() {
   _setmode(_fileno(stdout), _O_BINARY);
   return stdout;

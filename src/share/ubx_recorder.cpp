@@ -17,11 +17,14 @@ constexpr std::size_t kHeaderLength = 6;
 constexpr std::size_t kFrameOverhead = 8;
 // The longest frame there is; a longer wait means no frame at all.
 constexpr std::size_t kLongestFrame = kFrameOverhead + 0xFFFF;
+// Whole frames a stalled reader of a FIFO or pipe may leave waiting: minutes
+// of the stream, then the recording stops rather than the program.
+constexpr std::size_t kLongestBacklog = 1 << 20;
 
 }  // namespace
 
 UbxRecorder::UbxRecorder() {
-  pending_.reserve(2 * kLongestFrame);
+  pending_.reserve(kLongestBacklog + 2 * kLongestFrame);
 }
 
 UbxRecorder::~UbxRecorder() {
@@ -61,14 +64,23 @@ std::size_t UbxRecorder::wholeFramesEnd() const {
 void UbxRecorder::receiverBytes(std::span<const std::uint8_t> bytes) {
   if (!file_) return;
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  std::size_t ready = wholeFramesEnd();
   // What waits longer than the longest frame was never one.
-  const std::size_t end = pending_.size() > kLongestFrame ? pending_.size() : wholeFramesEnd();
-  if (end == 0) return;
-  const bool written =
-      std::fwrite(pending_.data(), 1, end, file_) == end && std::fflush(file_) == 0;
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(end));
-  if (written) return;
-  const std::string reason = std::strerror(errno);
+  if (pending_.size() - ready > kLongestFrame) ready = pending_.size();
+  std::size_t written = 0;
+  bool ok = true;
+  while (ok && written < ready) {
+    const std::size_t room = platform::writableWithoutWaiting(file_);
+    if (room == 0) break;  // never wait: the device's reads go on
+    const std::size_t chunk = std::min(room, ready - written);
+    ok =
+        std::fwrite(pending_.data() + written, 1, chunk, file_) == chunk && std::fflush(file_) == 0;
+    if (ok) written += chunk;
+  }
+  const int writeError = errno;
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
+  if (ok && pending_.size() <= kLongestBacklog) return;
+  const std::string reason = ok ? "its reader does not keep up" : std::strerror(writeError);
   close();
   if (onWriteFailure) onWriteFailure("recording to " + path_ + " stopped: " + reason);
 }

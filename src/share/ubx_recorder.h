@@ -9,6 +9,8 @@
 // Only whole UBX frames are written: the start of a frame that a report cuts
 // waits for the rest, so a recording that is stopped ends on a frame boundary
 // and recordings appended to one file leave no piece of a frame between them.
+// A FIFO or pipe whose reader stalls is never waited on: its frames wait, up
+// to a bound, and past it the recording stops as on a failed write.
 
 #include <cstdio>
 #include <functional>
@@ -29,7 +31,7 @@ class UbxRecorder final : public device::ReceiverByteObserver {
   bool open(const std::string& path, std::string& error);
   bool recording() const { return file_ != nullptr; }
 
-  // Every whole frame reaches the disk before the call returns.
+  // Every whole frame reaches the file (or a pipe with room) before the call returns.
   void receiverBytes(std::span<const std::uint8_t> bytes) override;
 
   std::function<void(const std::string& reason)> onWriteFailure;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Permission bits and symbolic links as POSIX systems have them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +23,8 @@ namespace fs = std::filesystem;
 // a 2-byte payload.
 const Bytes kPoll{0xB5, 0x62, 0x0A, 0x04, 0x00, 0x00, 0x0E, 0x34};
 const Bytes kShort{0xB5, 0x62, 0x01, 0x22, 0x02, 0x00, 0xAA, 0xBB, 0x00, 0x00};
+
+constexpr std::size_t kFrameLength = 1008;
 
 Bytes joined(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -123,6 +126,26 @@ TEST_F(UbxRecorderTest, SymbolicLinksAndDirectoriesAreRefused) {
   }
   EXPECT_EQ(contents(target), (Bytes{'k', 'e', 'e', 'p'}));
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+// A reader that never reads must not stop the program: the recording stops.
+TEST_F(UbxRecorderTest, AFifoWhoseReaderStallsIsNeverWaitedOn) {
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  UbxRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.open(fifo.string(), error)) << error;
+  std::vector<std::string> reasons;
+  recorder.onWriteFailure = [&](const std::string& reason) { reasons.push_back(reason); };
+  Bytes frame{0xB5, 0x62, 0x01, 0x35, 0xE8, 0x03};  // 1000 bytes of payload
+  frame.resize(kFrameLength);
+  for (int i = 0; i < 3000 && recorder.recording(); ++i) recorder.receiverBytes(frame);
+  ::close(reader);
+  EXPECT_FALSE(recorder.recording());
+  EXPECT_EQ(reasons, std::vector<std::string>{"recording to " + fifo.string() +
+                                              " stopped: its reader does not keep up"});
 }
 
 TEST(UbxRecorder, AFailedWriteStopsTheRecordingAndSaysSoOnce) {
