@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "build_config.h"
+#include "platform/quoted_text.h"
 
 namespace gpsdo::sim {
 namespace {
@@ -63,8 +64,9 @@ bool validSerial(std::string_view text) {
   return true;
 }
 
+// Cut and escaped: the option may hold anything.
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return platform::quotedValue(text);
 }
 
 // A flag NAME=N with N from 0 to the largest value of Number (decimal, or

@@ -19,6 +19,7 @@
 #include "platform/hid_trace.h"
 #include "platform/hidapi_backend.h"
 #include "platform/null_services.h"
+#include "platform/quoted_text.h"
 #include "platform/sleep_pauser.h"
 #include "platform/system_clock.h"
 #include "qt/command_line.h"
@@ -197,10 +198,12 @@ std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv
   describe(parser);
   if (!parser.parse(
           qt::withOptionalValues(qt::withoutWindowSystemOptions(QCoreApplication::arguments())))) {
-    usageError(parser.errorText().toStdString());
+    usageError(
+        platform::boundedText(parser.errorText().toStdString(), 2 * platform::kQuotedLength));
   }
   if (!parser.positionalArguments().isEmpty()) {
-    usageError("unexpected argument " + parser.positionalArguments().first().toStdString() +
+    usageError("unexpected argument " +
+               platform::quotedValue(parser.positionalArguments().first().toStdString()) +
                " (see --help)");
   }
   if (const qt::CommandLine line = qt::commandLineOf(parser);

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "platform/hid_replay.h"
 #include "platform/hid_trace.h"
+#include "platform/quoted_text.h"
 #include "sim/simulation_options.h"
 
 namespace gpsdo::cli {
@@ -72,6 +73,13 @@ int commandIndex(const QStringList& arguments) {
   return -1;
 }
 
+// Qt's error names the option as given, however long: escaped and cut.
+constexpr std::size_t kLongestParserError = 2 * platform::kQuotedLength;
+
+std::string boundedParserError(const QCommandLineParser& parser) {
+  return platform::boundedText(parser.errorText().toStdString(), kLongestParserError);
+}
+
 // "set KEY=VALUE...", or the bare name of a command without arguments.
 QString usageOf(const Command& command) {
   const QString name = QString::fromLatin1(command.name);
@@ -102,8 +110,7 @@ int generalHelp(const QStringList& arguments, const Runtime& runtime) {
   parser.setApplicationDescription(generalDescription());
   parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."),
                                QStringLiteral("COMMAND [ARGUMENTS...]"));
-  if (!parser.parse(arguments))
-    return runtime.fail(ExitCode::Usage, parser.errorText().toStdString());
+  if (!parser.parse(arguments)) return runtime.fail(ExitCode::Usage, boundedParserError(parser));
   if (parser.isSet(QStringLiteral("version"))) {
     runtime.out << "gpsdo-cli " << build::kVersion << '\n' << std::flush;
     return toInt(ExitCode::Success);
@@ -124,8 +131,8 @@ const Command* findCommand(const QString& name) {
 }
 
 // The trace of --replay as the device; null, with error set, when it cannot be read.
-std::unique_ptr<platform::HidBackend> makeReplay(const QString& file, const Runtime& runtime,
-                                                 std::string& error) {
+std::unique_ptr<platform::HidReplay> makeReplay(const QString& file, const Runtime& runtime,
+                                                std::string& error) {
   auto replay = std::make_unique<platform::HidReplay>();
   if (!replay->loadFile(file.toStdString(), error)) return nullptr;
   replay->setStopHandler([&runtime](const std::string& reason) {
@@ -134,12 +141,32 @@ std::unique_ptr<platform::HidBackend> makeReplay(const QString& file, const Runt
   return replay;
 }
 
+// A replay runs on a clock of its own that only the command's sleeps move on,
+// so that the same trace meets the same requests however fast the computer
+// is; and a replay that stopped ends the command.
+struct ReplayClock {
+  std::int64_t nowMs = 0;
+};
+
+Runtime replayRuntime(const Runtime& runtime, const platform::HidReplay& replay,
+                      ReplayClock& clock) {
+  Runtime replayed = runtime;
+  replayed.nowMs = [&clock] { return clock.nowMs; };
+  replayed.sleepMs = [&clock](int ms) { clock.nowMs += ms; };
+  replayed.stopRequested = [&runtime, &replay] {
+    return runtime.stopRequested() || replay.stopped();
+  };
+  return replayed;
+}
+
 int runCommand(const Command& command, const QCommandLineParser& parser, QStringList positional,
                const Runtime& runtime) {
   positional.removeFirst();
   if (!takesArguments(command) && !positional.isEmpty()) {
-    return runtime.fail(ExitCode::Usage, "unexpected argument " + positional.first().toStdString() +
-                                             " (see gpsdo-cli " + command.name + " --help)");
+    return runtime.fail(ExitCode::Usage,
+                        "unexpected argument " +
+                            platform::quotedValue(positional.first().toStdString()) +
+                            " (see gpsdo-cli " + command.name + " --help)");
   }
   std::vector<sim::SimulatedDeviceSpec> simulated;
   std::string error;
@@ -150,13 +177,17 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   const bool replay = parser.isSet(kReplay);
   if (simulate && replay)
     return runtime.fail(ExitCode::Usage, "--replay and --simulate exclude each other");
+  std::unique_ptr<platform::HidReplay> replayed =
+      replay ? makeReplay(parser.value(kReplay), runtime, error) : nullptr;
   const std::unique_ptr<platform::HidBackend> device =
-      replay ? makeReplay(parser.value(kReplay), runtime, error)
-             : runtime.makeBackend(simulate, simulated);
-  if (!device) return runtime.fail(ExitCode::Failure, error);
+      replay ? nullptr : runtime.makeBackend(simulate, simulated);
+  if (!replayed && !device) return runtime.fail(ExitCode::Failure, error);
+  ReplayClock clock;
+  const Runtime commandRuntime = replayed ? replayRuntime(runtime, *replayed, clock) : runtime;
+  platform::HidBackend& source = replayed ? *replayed : *device;
   std::unique_ptr<platform::HidTrace> trace;
   if (parser.isSet(kHidTrace)) {
-    trace = std::make_unique<platform::HidTrace>(*device, parser.value(kHidTrace).toStdString());
+    trace = std::make_unique<platform::HidTrace>(source, parser.value(kHidTrace).toStdString());
     const std::string path = parser.value(kHidTrace).toStdString();
     if (!trace->tracing()) {
       return runtime.fail(ExitCode::Failure,
@@ -167,8 +198,8 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                    "cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
     };
   }
-  platform::HidBackend& hid = trace ? *trace : *device;
-  CommandContext context{runtime,
+  platform::HidBackend& hid = trace ? *trace : source;
+  CommandContext context{commandRuntime,
                          parser,
                          positional,
                          hid,
@@ -177,9 +208,8 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                          std::nullopt};
   if (parser.isSet(kSerial)) context.serialNumber = parser.value(kSerial).toStdString();
   const int status = command.run(context);
-  if (trace && trace->writeFailed() && status == toInt(ExitCode::Success)) {
-    return toInt(ExitCode::Failure);
-  }
+  const bool incomplete = (trace && trace->writeFailed()) || (replayed && replayed->stopped());
+  if (incomplete && status == toInt(ExitCode::Success)) return toInt(ExitCode::Failure);
   return status;
 }
 
@@ -213,7 +243,8 @@ int runArguments(const QStringList& rawArguments, const Runtime& runtime) {
   if (at < 0) return generalHelp(arguments, runtime);
   const Command* command = findCommand(arguments[at]);
   if (command == nullptr) {
-    return runtime.fail(ExitCode::Usage, "unknown command " + arguments[at].toStdString() +
+    return runtime.fail(ExitCode::Usage, "unknown command " +
+                                             platform::quotedValue(arguments[at].toStdString()) +
                                              " (see gpsdo-cli --help)");
   }
   QCommandLineParser parser;
@@ -222,7 +253,7 @@ int runArguments(const QStringList& rawArguments, const Runtime& runtime) {
                                QString::fromLatin1(command->summary), usageOf(*command));
   command->describe(parser);
   if (!parser.parse(arguments)) {
-    return runtime.fail(ExitCode::Usage, parser.errorText().toStdString() + " (see gpsdo-cli " +
+    return runtime.fail(ExitCode::Usage, boundedParserError(parser) + " (see gpsdo-cli " +
                                              command->name + " --help)");
   }
   if (wantsHelp(parser)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli/device_listing.h"
+#include "platform/quoted_text.h"
 
 namespace gpsdo::cli {
 namespace {
@@ -32,13 +33,14 @@ std::vector<std::string> serialsOf(const std::vector<ListedDevice>& devices) {
 
 // The messages that echo the user's --serial, together.
 std::string notAttached(const std::string& serial, const std::vector<ListedDevice>& devices) {
-  return "no device with serial number " + serial + " is attached" +
+  return "no device with serial number " + platform::quotedValue(serial) + " is attached" +
          (devices.empty() ? "" : " (attached: " + joined(serialsOf(devices)) + ")");
 }
 
 std::string ambiguous(const std::string& serial, const std::vector<std::string>& paths) {
-  return "serial number " + serial + " is ambiguous: " + std::to_string(paths.size()) +
-         " attached devices carry it (" + joined(paths) + ")";
+  return "serial number " + platform::quotedValue(serial) +
+         " is ambiguous: " + std::to_string(paths.size()) + " attached devices carry it (" +
+         joined(paths) + ")";
 }
 
 // A serial number that several devices carry cannot pick one of them.

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "cli/commands.h"
 #include "cli/device_listing.h"
+#include "cli/settings_apply.h"
 #include "cli/settings_file.h"
+#include "platform/file_save.h"
 
 namespace gpsdo::cli {
 namespace {
@@ -20,26 +21,29 @@ std::string modelText(const std::string& model) {
 
 // Empty when read; otherwise why not.
 std::string readAll(const QString& name, QByteArray& content) {
-  QFile file(name);
-  const bool opened = name == kStandardStream ? file.open(stdin, QIODevice::ReadOnly)
-                                              : file.open(QIODevice::ReadOnly);
-  if (opened) content = file.read(kLargestFile + 1);
-  if (!opened || file.error() != QFileDevice::NoError) {
-    return "cannot read " + name.toStdString() + ": " + file.errorString().toStdString();
+  if (name == kStandardStream) {
+    QFile file;
+    if (file.open(stdin, QIODevice::ReadOnly)) content = file.read(kLargestFile + 1);
+    if (file.error() == QFileDevice::NoError) return {};
+    return "cannot read the standard input: " + file.errorString().toStdString();
   }
-  if (content.size() > kLargestFile) {
-    return name.toStdString() + ": larger than 1 MiB, not a settings file";
+  std::string text, error;
+  if (!platform::readFileUpTo(name.toStdString(), kLargestFile, text, error)) {
+    return "cannot read " + name.toStdString() + ": " + error;
   }
+  content = QByteArray::fromStdString(text);
   return {};
 }
 
-bool writeAll(const QString& name, const QByteArray& content, std::ostream& out) {
+// Empty when written; otherwise why not.
+std::string writeAll(const QString& name, const QByteArray& content, std::ostream& out) {
   if (name == kStandardStream) {
     out << content.toStdString() << std::flush;
-    return true;
+    return out ? "" : "cannot write the standard output";
   }
-  QSaveFile file(name);  // a half-written file never replaces a good one
-  return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+  std::string error;
+  if (platform::saveFile(name.toStdString(), content.toStdString(), error)) return {};
+  return "cannot write " + name.toStdString() + ": " + error;
 }
 
 int save(CommandContext& context, const QString& name) {
@@ -48,9 +52,13 @@ int save(CommandContext& context, const QString& name) {
   if (!session) return exitCode;
   const DeviceSnapshot snapshot = takeSnapshot(*session);
   if (!snapshot.settings) return sessionFailure(context, *session);
-  if (!writeAll(name, settingsFileOf(snapshot), context.runtime.out)) {
-    return context.fail(ExitCode::Failure, "cannot write " + name.toStdString());
+  // An unreadable block would save as no settings at all: no backup, nothing written.
+  if (!snapshot.settings->outputs) {
+    return context.fail(ExitCode::Failure, "the settings of device " + session->serialNumber() +
+                                               " cannot be read; nothing written");
   }
+  const std::string unwritten = writeAll(name, settingsFileOf(snapshot), context.runtime.out);
+  if (!unwritten.empty()) return context.fail(ExitCode::Failure, unwritten);
   return toInt(ExitCode::Success);
 }
 
@@ -58,6 +66,10 @@ int load(CommandContext& context, const QString& name) {
   QByteArray content;
   const std::string unread = readAll(name, content);
   if (!unread.empty()) return context.fail(ExitCode::Failure, unread);
+  if (content.size() > kLargestFile) {
+    return context.fail(ExitCode::Usage,
+                        name.toStdString() + ": larger than 1 MiB, not a settings file");
+  }
   SettingsFile file;
   SettingsRequest request;
   std::optional<Refusal> refusal = readSettingsFile(content, file);
@@ -72,6 +84,7 @@ int load(CommandContext& context, const QString& name) {
                         name.toStdString() + ": the file is for the " + modelText(file.model) +
                             "; device " + session->serialNumber() + " is the " + modelText(model));
   }
+  dropDefaultsTheDeviceLacks(request, factsOf(*session));
   return setSettings(context, *session, request);
 }
 

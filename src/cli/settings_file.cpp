@@ -4,7 +4,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <algorithm>
+
+#include "cli/json_keys.h"
+#include "device/device_link.h"
+#include "platform/quoted_text.h"
 
 namespace gpsdo::cli {
 namespace {
@@ -53,16 +58,71 @@ std::optional<Refusal> bad(const std::string& message) {
   return Refusal{ExitCode::Usage, "settings file: " + message};
 }
 
-std::optional<std::string> itemValue(const QJsonValue& value) {
-  if (value.isBool()) return value.toBool() ? "on" : "off";
-  if (value.isString()) return value.toString().toStdString();
-  if (!value.isArray()) return std::nullopt;
+std::optional<Refusal> wrongKind(const std::string& key, const char* expected) {
+  return bad(platform::quotedValue(key) + " must be " + expected);
+}
+
+enum class Kind { Switch, Text, Names };
+
+// What each key of set takes in a file: the form save writes, and no other.
+Kind kindOf(const std::string& key) {
+  if (key == "out1" || key == "out2" || key == "dynmodel") return Kind::Text;
+  if (key == "gnss") return Kind::Names;
+  return Kind::Switch;
+}
+
+std::optional<Refusal> itemValue(const std::string& key, const QJsonValue& value,
+                                 std::string& item) {
+  switch (kindOf(key)) {
+    case Kind::Switch:
+      if (!value.isBool()) return wrongKind(key, "true or false");
+      item = value.toBool() ? "on" : "off";
+      return std::nullopt;
+    case Kind::Text:
+      if (!value.isString()) return wrongKind(key, "a string");
+      item = value.toString().toStdString();
+      return std::nullopt;
+    case Kind::Names:
+      break;
+  }
+  if (!value.isArray()) return wrongKind(key, "a list of names");
   std::string names;
   for (const QJsonValue& name : value.toArray()) {
-    if (!name.isString()) return std::nullopt;
+    if (!name.isString()) return wrongKind(key, "a list of names");
     names += (names.empty() ? "" : ",") + name.toString().toStdString();
   }
-  return names.empty() ? "none" : names;
+  item = names.empty() ? "none" : names;
+  return std::nullopt;
+}
+
+const QStringList& topLevelKeys() {
+  static const QStringList keys{"format", "version", "model", "firmware", "serial", "settings"};
+  return keys;
+}
+
+std::optional<Refusal> checkTopLevel(const QJsonObject& root) {
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    if (!topLevelKeys().contains(it.key())) {
+      return bad("unknown key " + platform::quotedValue(it.key().toStdString()));
+    }
+  }
+  if (root.value("format").toString() != kFormat) return bad("not a gpsdo-settings file");
+  const QJsonValue version = root.value("version");
+  if (!version.isDouble()) return wrongKind("version", "the number 1");
+  if (version.toDouble() != kSettingsFileVersion) {
+    return bad("version " + QString::number(version.toDouble()).toStdString() +
+               " is not the version this program reads (" + std::to_string(kSettingsFileVersion) +
+               ")");
+  }
+  const QString model = root.value("model").toString();
+  if (model != QStringLiteral("dual") && model != QStringLiteral("single")) {
+    return wrongKind("model", "\"dual\" or \"single\"");
+  }
+  for (const char* said : {"firmware", "serial"}) {
+    if (root.contains(said) && !root.value(said).isString()) return wrongKind(said, "a string");
+  }
+  if (!root.value("settings").isObject()) return wrongKind("settings", "an object");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -82,34 +142,37 @@ std::optional<Refusal> readSettingsFile(const QByteArray& content, SettingsFile&
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(content, &error);
   if (document.isNull()) return bad("not JSON (" + error.errorString().toStdString() + ")");
+  if (!document.isObject()) return bad("not a gpsdo-settings file");
+  // The parser keeps one of two equal keys without a word: which one the
+  // user meant cannot be known.
+  if (const auto twice = repeatedJsonKey(content)) {
+    return bad(platform::quotedValue(*twice) + " is given twice");
+  }
   const QJsonObject root = document.object();
-  if (root.value("format").toString() != kFormat) return bad("not a gpsdo-settings file");
-  const QJsonValue version = root.value("version");
-  if (!version.isDouble() || version.toDouble() != kSettingsFileVersion) {
-    const std::string shown =
-        version.isDouble() ? QString::number(version.toDouble()).toStdString() : "missing";
-    return bad("version " + shown + " is not the version this program reads (" +
-               std::to_string(kSettingsFileVersion) + ")");
-  }
-  const QString model = root.value("model").toString();
-  if (model != QStringLiteral("dual") && model != QStringLiteral("single")) {
-    return bad("model must be dual or single");
-  }
-  if (!root.value("settings").isObject()) return bad("no settings object");
-  file.model = model.toStdString();
+  if (auto refusal = checkTopLevel(root)) return refusal;
+  file.model = root.value("model").toString().toStdString();
   file.items.clear();
   const QJsonObject settings = root.value("settings").toObject();
   const std::vector<std::string>& keys = settingKeys();
   for (auto it = settings.begin(); it != settings.end(); ++it) {
     const std::string key = it.key().toStdString();
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-      return bad("unknown setting " + key);
+      return bad("unknown setting " + platform::quotedValue(key));
     }
-    const auto value = itemValue(it.value());
-    if (!value) return bad(key + " has a value of the wrong kind");
-    file.items.push_back(key + "=" + *value);
+    std::string value;
+    if (auto refusal = itemValue(key, it.value(), value)) return refusal;
+    file.items.push_back(key + "=" + value);
   }
   return std::nullopt;
+}
+
+void dropDefaultsTheDeviceLacks(SettingsRequest& request, const DeviceFacts& facts) {
+  const int major = facts.firmwareMajor;
+  const int minor = facts.firmwareMinor;
+  if (request.nmea == false && !device::isNmeaFirmware(major, minor)) request.nmea.reset();
+  const bool lowPower = device::isLowPowerFirmware(major, minor);
+  if (request.out1LowPower == false && !lowPower) request.out1LowPower.reset();
+  if (request.out2LowPower == false && !lowPower) request.out2LowPower.reset();
 }
 
 }  // namespace gpsdo::cli

@@ -29,7 +29,13 @@ struct SettingsFile {
   std::vector<std::string> items;  // KEY=VALUE, as set takes them
 };
 
-// The whole file checked for form; its items still go through set's checks.
+// The whole file checked for form: only the keys above, each once, each
+// value of its JSON type. Its items still go through set's checks.
 std::optional<Refusal> readSettingsFile(const QByteArray& text, SettingsFile& file);
+
+// A file saved where the firmware has more: the switches this device
+// lacks are let through when they hold their default, off, since this device
+// behaves so anyway.
+void dropDefaultsTheDeviceLacks(SettingsRequest& request, const DeviceFacts& facts);
 
 }  // namespace gpsdo::cli

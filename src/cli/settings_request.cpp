@@ -8,11 +8,14 @@
 #include "cli/device_snapshot.h"
 #include "device/decimal_number.h"
 #include "device/device_link.h"
+#include "platform/quoted_text.h"
 #include "ui/receiver_option_handlers.h"
 #include "ui/settings_view.h"
 
 namespace gpsdo::cli {
 namespace {
+
+using platform::quotedValue;
 
 std::optional<Refusal> usage(const std::string& message) {
   return Refusal{ExitCode::Usage, message};
@@ -43,7 +46,7 @@ std::optional<Refusal> parseGnss(const std::string& value, SettingsRequest& requ
       folded == "none" ? std::vector<std::string>{} : splitList(folded);
   const auto mask = gnssMaskOf(names);
   if (!mask) {
-    return usage("gnss: " + value +
+    return usage("gnss: " + quotedValue(value) +
                  " is not a list of gps, sbas, galileo, beidou and glonass (or none)");
   }
   if (!ui::isAllowedGnssMask(*mask)) {
@@ -58,7 +61,7 @@ std::optional<Refusal> parseGnss(const std::string& value, SettingsRequest& requ
 std::optional<Refusal> parseFrequency(const std::string& key, const std::string& value,
                                       std::optional<std::string>& field) {
   if (!device::isAcceptableFrequency(value, '.')) {
-    return usage(key + ": " + value +
+    return usage(key + ": " + quotedValue(value) +
                  " is not a frequency in hertz from 0.9 up to, not including, 1600000001");
   }
   field = value;
@@ -68,7 +71,7 @@ std::optional<Refusal> parseFrequency(const std::string& key, const std::string&
 std::optional<Refusal> parseSwitchItem(const std::string& key, const std::string& value,
                                        std::optional<bool>& field) {
   field = parseSwitch(lowerCase(value));
-  if (!field) return usage(key + ": " + value + " is not on or off");
+  if (!field) return usage(key + ": " + quotedValue(value) + " is not on or off");
   return std::nullopt;
 }
 
@@ -85,12 +88,12 @@ std::optional<Refusal> parseItem(const std::string& key, const std::string& valu
   if (key == "gnss") return parseGnss(value, r);
   if (key == "dynmodel") {
     if (!dynamicModelCodeOf(lowerCase(value))) {
-      return usage("dynmodel: " + value + " is not stationary, portable or airborne");
+      return usage("dynmodel: " + quotedValue(value) + " is not stationary, portable or airborne");
     }
     r.dynmodel = lowerCase(value);
     return std::nullopt;
   }
-  return usage("unknown setting " + key + " (see gpsdo-cli set --help)");
+  return usage("unknown setting " + quotedValue(key) + " (see gpsdo-cli set --help)");
 }
 
 std::optional<Refusal> firmwareGate(const char* key, bool asked, bool passes, int minor,
@@ -164,9 +167,9 @@ std::optional<Refusal> parseSettingsRequest(const std::vector<std::string>& item
   std::set<std::string> seen;
   for (const std::string& item : items) {
     const std::size_t equals = item.find('=');
-    if (equals == std::string::npos) return usage(item + " is not KEY=VALUE");
+    if (equals == std::string::npos) return usage(quotedValue(item) + " is not KEY=VALUE");
     const std::string key = item.substr(0, equals);
-    if (!seen.insert(key).second) return usage(key + " is given twice");
+    if (!seen.insert(key).second) return usage(quotedValue(key) + " is given twice");
     if (auto refusal = parseItem(key, item.substr(equals + 1), request)) return refusal;
   }
   if (request.empty()) return usage("nothing to set (see gpsdo-cli set --help)");

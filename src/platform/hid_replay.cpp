@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/hid_trace_text.h"
+#include "platform/quoted_text.h"
 
 namespace gpsdo::platform {
 namespace {
@@ -119,8 +120,19 @@ std::size_t findArrow(std::string_view line) {
   return std::string_view::npos;
 }
 
-std::string quoted(const std::string& request) {
-  return "`" + request + "`";
+// Trace text in a message: cut and escaped, since a trace may hold anything.
+std::string backquoted(std::string_view request) {
+  return "`" + boundedText(request) + "`";
+}
+
+constexpr std::string_view kReadInput = "readInput ";
+const std::string kNothingRead = "ok 0:";
+// Idle polls answered in a row before a replay gives up on the trace's next
+// line: far more than any recorded pace leaves out, few enough to end at once.
+constexpr std::size_t kLongestIdle = 100000;
+
+bool isIdleRead(std::string_view request, std::string_view result) {
+  return request.starts_with(kReadInput) && result == kNothingRead;
 }
 
 }  // namespace
@@ -128,6 +140,7 @@ std::string quoted(const std::string& request) {
 bool HidReplay::load(std::istream& in, std::string& error) {
   records_.clear();
   next_ = 0;
+  idleAnswers_ = 0;
   stopped_ = false;
   stopReason_.clear();
   int lineNumber = 0;
@@ -137,7 +150,7 @@ bool HidReplay::load(std::istream& in, std::string& error) {
     if (line.empty() || line.front() == '#') continue;
     const std::size_t space = line.find(' ');
     if (space == std::string::npos || space + 1 == line.size()) {
-      error = "line " + std::to_string(lineNumber) + " is not a traced call: " + line;
+      error = "line " + std::to_string(lineNumber) + " is not a traced call: " + boundedText(line);
       return false;
     }
     Record record{lineNumber, line.substr(space + 1), {}};
@@ -146,6 +159,7 @@ bool HidReplay::load(std::istream& in, std::string& error) {
       record.result = record.request.substr(arrow + text::kArrow.size());
       record.request.resize(arrow);
     }
+    record.idleRead = isIdleRead(record.request, record.result);
     records_.push_back(std::move(record));
   }
   return true;
@@ -184,17 +198,30 @@ const std::string* HidReplay::answer() {
   if (stopped_) return nullptr;
   if (next_ == records_.size()) {
     const int last = records_.empty() ? 0 : records_.back().lineNumber;
-    stop("the trace ended at line " + std::to_string(last) + ", then came " + quoted(request_));
+    stop("the trace ended at line " + std::to_string(last) + ", then came " + backquoted(request_));
     return nullptr;
+  }
+  return matchOrIdle();
+}
+
+const std::string* HidReplay::matchOrIdle() {
+  const bool reading = std::string_view(request_).starts_with(kReadInput);
+  if (!reading) {
+    while (next_ + 1 < records_.size() && records_[next_].idleRead) ++next_;
   }
   const Record& record = records_[next_];
-  if (record.request != request_) {
-    stop("line " + std::to_string(record.lineNumber) + ": expected " + quoted(record.request) +
-         ", came " + quoted(request_));
-    return nullptr;
+  if (record.request == request_) {
+    idleAnswers_ = 0;
+    ++next_;
+    return &record.result;
   }
-  ++next_;
-  return &record.result;
+  if (reading && !std::string_view(record.request).starts_with(kReadInput) &&
+      ++idleAnswers_ <= kLongestIdle) {
+    return &kNothingRead;
+  }
+  stop("line " + std::to_string(record.lineNumber) + ": expected " + backquoted(record.request) +
+       ", came " + backquoted(request_));
+  return nullptr;
 }
 
 HidReplay::Outcome HidReplay::answerOutcome(std::string_view& rest) {
@@ -212,8 +239,8 @@ HidReplay::Outcome HidReplay::answerOutcome(std::string_view& rest) {
 
 bool HidReplay::unreadable() {
   const Record& record = records_[next_ - 1];
-  stop("line " + std::to_string(record.lineNumber) + ": cannot read the result `" + record.result +
-       "`");
+  stop("line " + std::to_string(record.lineNumber) + ": cannot read the result " +
+       backquoted(record.result));
   return false;
 }
 

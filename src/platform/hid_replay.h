@@ -7,6 +7,13 @@
 // call fails, as if the device were gone. Timestamps are ignored, so a replay
 // does not depend on when the trace was recorded or how fast it is played.
 //
+// Only the idle polls depend on the pace: how many reads found nothing
+// between two other calls is a matter of timing, not of the device. So a read
+// asked while the trace's next line is another call is answered with nothing,
+// without taking a line, and the reads that found nothing are passed over
+// when another call comes; reads that carried bytes, and every other call,
+// must come in the trace's order.
+//
 // Lines beginning with '#' (a header saying where the trace came from) and
 // blank lines are skipped.
 
@@ -51,7 +58,8 @@ class HidReplay : public HidBackend {
   struct Record {
     int lineNumber = 0;
     std::string request;
-    std::string result;  // after the arrow; empty for close
+    std::string result;     // after the arrow; empty for close
+    bool idleRead = false;  // a read that found nothing
   };
 
   enum class Outcome { Unanswered, Failed, Ok };
@@ -62,13 +70,16 @@ class HidReplay : public HidBackend {
   // The same, read as "ok" or "failed" with rest set to what follows;
   // Unanswered once stopped, also by a result that is neither.
   Outcome answerOutcome(std::string_view& rest);
+  // Takes the lines for the request in request_, or answers an idle poll.
+  const std::string* matchOrIdle();
   void stop(std::string reason);
   // Stops on a result that cannot be read; returns false for the call.
   bool unreadable();
 
   std::vector<Record> records_;
   std::size_t next_ = 0;
-  std::string request_;  // reused, so that replaying a stream does not allocate
+  std::size_t idleAnswers_ = 0;  // in a row, without a line taken
+  std::string request_;          // reused, so that replaying a stream does not allocate
   HidOpenFailure openFailure_;
   bool stopped_ = false;
   std::string stopReason_;

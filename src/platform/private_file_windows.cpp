@@ -72,7 +72,7 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
   if (GetFileInformationByHandle(handle, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     CloseHandle(handle);
-    error = "it is a symbolic link";
+    error = kSymbolicLinkRefusal;
     return nullptr;
   }
   if (!append) SetEndOfFile(handle);
@@ -85,6 +85,15 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
     error = "cannot open the file";
   }
   return file;
+}
+
+std::size_t writableWithoutWaiting(std::FILE*) {
+  return SIZE_MAX;  // no FIFOs to stall on
+}
+
+std::FILE* binaryStandardOutput() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  return stdout;
 }
 
 }  // namespace gpsdo::platform

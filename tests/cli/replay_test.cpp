@@ -35,6 +35,31 @@ TEST_F(CliReplayTest, AReplayedStatusGivesTheSameOutputWithoutTheDevice) {
   EXPECT_EQ(errors, "");
 }
 
+// A real device's trace has an uneven pace: here every seventh sleep lasts
+// 4 ms longer, so that the trace holds fewer idle reads than an even clock
+// would make.
+TEST_F(CliReplayTest, AWatchTraceWithAnUnevenPaceReplaysTheSameEveryTime) {
+  plugIn("dual:1.09:A");
+  int sleeps = 0;
+  onSleep = [&](std::int64_t) {
+    if (++sleeps % 7 == 0) now += 4;
+  };
+  ASSERT_EQ(run({"watch", "--count", "3", "--interval", "0.5", "--hid-trace", trace}), 0) << errors;
+  onSleep = nullptr;
+  const std::string traced = output;
+  ASSERT_NE(traced.find("UTC"), std::string::npos) << traced;
+  backend.unplug("A");
+  for (int replay = 0; replay < 3; ++replay) {
+    EXPECT_EQ(run({"watch", "--count", "3", "--interval", "0.5", "--replay", trace}, false), 0)
+        << errors;
+    EXPECT_EQ(output, traced);
+    EXPECT_EQ(errors, "");
+  }
+  EXPECT_EQ(run({"watch", "--count", "4", "--interval", "0.5", "--replay", trace}, false),
+            code(ExitCode::Failure));
+  EXPECT_THAT(errors, StartsWith("gpsdo-cli: replay stopped: line "));
+}
+
 TEST_F(CliReplayTest, ARequestTheTraceDoesNotHoldStopsTheReplayClearly) {
   plugIn("dual:1.09:A");
   ASSERT_EQ(run({"status", "--no-wait", "--hid-trace", trace}), 0) << errors;

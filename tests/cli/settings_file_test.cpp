@@ -93,24 +93,86 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"OtherModel", "dual", GPSDO_FILE("single", "{\"fll\": true}"),
                  ExitCode::NotSupported, "the file is for the single-output model"},
         FileCase{"FieldTooNew", "dual:1.07",
-                 GPSDO_FILE("dual", "{\"fll\": true, \"out1\": \"5\", \"nmea\": false}"),
+                 GPSDO_FILE("dual", "{\"fll\": true, \"out1\": \"5\", \"nmea\": true}"),
                  ExitCode::NotSupported, "nmea: needs firmware 1.08"},
         FileCase{"UnknownField", "dual", GPSDO_FILE("dual", "{\"fll\": true, \"volume\": \"11\"}"),
-                 ExitCode::Usage, "unknown setting volume"},
+                 ExitCode::Usage, "unknown setting \"volume\""},
         FileCase{"UnknownFieldOfAnyKind", "dual", GPSDO_FILE("dual", "{\"volume\": 11}"),
-                 ExitCode::Usage, "settings file: unknown setting volume"},
+                 ExitCode::Usage, "settings file: unknown setting \"volume\""},
         FileCase{"WrongKind", "dual", GPSDO_FILE("dual", "{\"fll\": 1}"), ExitCode::Usage,
-                 "fll has a value of the wrong kind"},
+                 "\"fll\" must be true or false"},
+        FileCase{"SwitchAsText", "dual", GPSDO_FILE("dual", "{\"fll\": \"on\"}"), ExitCode::Usage,
+                 "\"fll\" must be true or false"},
+        FileCase{"ListAsText", "dual", GPSDO_FILE("dual", "{\"gnss\": \"gps,glonass\"}"),
+                 ExitCode::Usage, "\"gnss\" must be a list of names"},
+        FileCase{"FrequencyAsNumber", "dual", GPSDO_FILE("dual", "{\"out1\": 10}"), ExitCode::Usage,
+                 "\"out1\" must be a string"},
+        FileCase{"SettingTwice", "dual",
+                 GPSDO_FILE("dual", "{\"fll\": true, \"f\\u006cl\": false}"), ExitCode::Usage,
+                 "settings file: \"fll\" is given twice"},
+        FileCase{"KeyTwice", "dual",
+                 "{\"format\": \"gpsdo-settings\", \"version\": 1, \"model\": \"single\", "
+                 "\"model\": \"dual\", \"settings\": {\"fll\": true}}",
+                 ExitCode::Usage, "\"model\" is given twice"},
+        FileCase{"UnknownTopLevelKey", "dual",
+                 "{\"format\": \"gpsdo-settings\", \"version\": 1, \"model\": \"dual\", "
+                 "\"comment\": \"x\", \"settings\": {\"fll\": true}}",
+                 ExitCode::Usage, "unknown key \"comment\""},
+        FileCase{"VersionAsText", "dual",
+                 "{\"format\": \"gpsdo-settings\", \"version\": \"1\", \"model\": \"dual\", "
+                 "\"settings\": {\"fll\": true}}",
+                 ExitCode::Usage, "\"version\" must be the number 1"},
+        FileCase{"SerialAsNumber", "dual",
+                 "{\"format\": \"gpsdo-settings\", \"version\": 1, \"model\": \"dual\", "
+                 "\"serial\": 7, \"settings\": {\"fll\": true}}",
+                 ExitCode::Usage, "\"serial\" must be a string"},
+        FileCase{"NotAnObject", "dual", "[1]", ExitCode::Usage, "not a gpsdo-settings file"},
         FileCase{"OutOfRange", "dual", GPSDO_FILE("dual", "{\"fll\": true, \"out1\": \"0.5\"}"),
-                 ExitCode::Usage, "out1: 0.5 is not a frequency"}),
+                 ExitCode::Usage, "out1: \"0.5\" is not a frequency"}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, AFileFromNewerFirmwareLoadsWhereWhatItLacksHoldsItsDefault) {
+  plugIn("dual:1.09:A,dual:1.07:B");
+  ASSERT_EQ(run({"set", "--serial", "A", "fll=on", "nmea=off", "out1-low-power=off"}), 0) << errors;
+  ASSERT_EQ(run({"settings", "save", path("a.json"), "--serial", "A"}), 0) << errors;
+  ASSERT_NE(QFile(QString::fromStdString(path("a.json"))).size(), 0);
+  EXPECT_EQ(run({"settings", "load", path("a.json"), "--serial", "B"}), 0) << errors;
+  EXPECT_TRUE(backend.device("B")->settings.fll);
+}
+
+TEST_F(SettingsFileTest, AHugeValueGivesAShortMessage) {
+  plugIn("dual");
+  const std::string digits(1000000, '7');
+  EXPECT_EQ(run({"set", "out1=" + digits + std::string("\x01")}), code(ExitCode::Usage));
+  EXPECT_LT(errors.size(), 200u) << errors.substr(0, 300);
+  EXPECT_NE(errors.find("\\x01\""), std::string::npos) << errors;
+  write("f.json", GPSDO_FILE("dual", "{\"out1\": \"" + digits + "\"}"));
+  EXPECT_EQ(run({"settings", "load", path("f.json")}), code(ExitCode::Usage));
+  EXPECT_LT(errors.size(), 250u) << errors.substr(0, 300);
+  EXPECT_EQ(run({"settings", "load", path("f.json"), digits}), code(ExitCode::Usage));
+  EXPECT_LT(errors.size(), 250u) << errors.substr(0, 300);
+}
+
+TEST_F(SettingsFileTest, UnreadableSettingsAreAFailureThatWritesNothing) {
+  plugIn("dual");
+  write("old.json", "old");
+  backend.device("SN0001")->settings.blockFormat = 7;  // a format nobody knows
+  EXPECT_EQ(run({"settings", "save", path("old.json")}), code(ExitCode::Failure));
+  EXPECT_NE(errors.find("cannot be read; nothing written"), std::string::npos) << errors;
+  QFile old(QString::fromStdString(path("old.json")));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "old");
+  EXPECT_EQ(run({"settings", "save", "-"}), code(ExitCode::Failure));
+  EXPECT_EQ(output, "");
+}
 
 TEST_F(SettingsFileTest, MissingFileIsAFailure) {
   plugIn("dual");
   EXPECT_EQ(run({"settings", "load", path("none.json")}), code(ExitCode::Failure));
   EXPECT_NE(errors.find("cannot read " + path("none.json") + ": "), std::string::npos) << errors;
   write("huge.json", std::string((1 << 20) + 1, ' '));
-  EXPECT_EQ(run({"settings", "load", path("huge.json")}), code(ExitCode::Failure));
+  // Read, but not a settings file: malformed, as for a usage error.
+  EXPECT_EQ(run({"settings", "load", path("huge.json")}), code(ExitCode::Usage));
   EXPECT_NE(errors.find("huge.json: larger than 1 MiB"), std::string::npos) << errors;
   EXPECT_EQ(run({"settings", "copy", path("none.json")}), code(ExitCode::Usage));
 }

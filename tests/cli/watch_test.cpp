@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WatchWaitTest,
                                                     "no supported device is attached"},
                                            WaitCase{"ItsSerialNumber",
                                                     {"watch", "--count", "2", "--serial", "B"},
-                                                    "no device with serial number B is attached"}),
+                                                    "no device with serial number \"B\" is attached"}),
                          [](const ::testing::TestParamInfo<WaitCase>& info) {
                            return std::string(info.param.name);
                          });

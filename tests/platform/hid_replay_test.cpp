@@ -139,6 +139,43 @@ TEST(HidReplayTest, StopsWhenAskedPastTheLastLine) {
   EXPECT_EQ(replay.stopReason(), "the trace ended at line 3, then came `readInput 7 [8]`");
 }
 
+// How many polls found nothing depends on the pace of the run, not on the device.
+TEST(HidReplayTest, IdlePollsNeedNotComeAsOftenAsInTheTrace) {
+  HidReplay replay;
+  load(replay,
+       traceText({"readInput 7 [8] -> ok 0:", "readInput 7 [8] -> ok 0:",
+                  "getFeature 7 [3] -> ok 00 AB 00", "readInput 7 [8] -> ok 2: 00 05", "close 7"}));
+  std::array<std::uint8_t, 8> input{};
+  std::array<std::uint8_t, 3> settings{};
+  std::size_t count = 99;
+  ASSERT_TRUE(replay.getFeature(7, settings));  // two idle reads passed over
+  EXPECT_EQ(settings[1], 0xAB);
+  ASSERT_TRUE(replay.readInput(7, input, count));
+  EXPECT_EQ(count, 2u);
+  ASSERT_TRUE(replay.readInput(7, input, count));  // one idle read more than the trace
+  EXPECT_EQ(count, 0u);
+  replay.close(7);
+  EXPECT_FALSE(replay.stopped()) << replay.stopReason();
+  EXPECT_EQ(replay.remaining(), 0u);
+}
+
+TEST(HidReplayTest, AReadThatCarriedBytesCannotBePassedOver) {
+  HidReplay replay;
+  load(replay, traceText({"readInput 7 [8] -> ok 2: 00 05", "close 7"}));
+  std::array<std::uint8_t, 3> settings{};
+  EXPECT_FALSE(replay.getFeature(7, settings));
+  EXPECT_EQ(replay.stopReason(), "line 3: expected `readInput 7 [8]`, came `getFeature 7 [3]`");
+}
+
+TEST(HidReplayTest, TraceTextInAMessageIsCutAndEscaped) {
+  HidReplay replay;
+  load(replay, traceText({"setFeature 7 [1] 00 -> " + std::string(100000, '7') + '\x01'}));
+  std::array<std::uint8_t, 1> report{};
+  replay.setFeature(7, report);
+  EXPECT_LT(replay.stopReason().size(), 120u) << replay.stopReason();
+  EXPECT_EQ(replay.stopReason().find('\x01'), std::string::npos);
+}
+
 TEST(HidReplayTest, AResultThatCannotBeReadStopsTheReplay) {
   struct Case {
     const char* line;

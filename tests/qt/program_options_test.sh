@@ -29,7 +29,7 @@ expect() {
 expect 1 "gpsdo-config: Unknown option 'bogus'." --bogus
 expect 1 "gpsdo-config: Unknown option 'bogus'." -platform offscreen --bogus
 expect 1 "gpsdo-config: Missing value after '--hid-trace'." --hid-trace
-expect 1 "gpsdo-config: unexpected argument stray (see --help)" stray
+expect 1 "gpsdo-config: unexpected argument \"stray\" (see --help)" stray
 expect 1 "gpsdo-config: --simulate: device 1 (\"bogus\"): unknown model" --simulate=bogus
 expect 1 "gpsdo-config: --replay and --simulate exclude each other" --simulate --replay t.txt
 expect 1 "gpsdo-config: cannot read the trace $work/none.txt: No such file or directory" \

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// A value someone gave (an option, a file's key, a line of a trace) shown in
+// an error: quoted, control characters escaped and cut to a few dozen
+// characters, so that a megabyte of digits or a NUL cannot flood or garble
+// the terminal.
+//
+//   quotedValue("10e6")        -> "10e6"
+//   quotedValue("a\tb")        -> "a\tb" (the two characters \ and t)
+//   quotedValue(1000000 digits) -> "1234...7890" (1000000 bytes)
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gpsdo::platform {
+
+inline constexpr std::size_t kQuotedLength = 40;
+
+// Between double quotes; '"' and '\' escaped, \t \n \r, other control bytes
+// and DEL as \xHH. A longer value keeps its start and end around "..." and
+// is followed by its length. UTF-8 sequences are never cut in two.
+std::string quotedValue(std::string_view value, std::size_t limit = kQuotedLength);
+
+// The same escapes and cut, without the quotes: for a text that is already
+// set off (a trace line between backquotes), or a message that holds a value.
+std::string boundedText(std::string_view value, std::size_t limit = kQuotedLength);
+
+}  // namespace gpsdo::platform

@@ -1,0 +1,96 @@
+#!/bin/bash
+# SPDX-License-Identifier: BSD-3-Clause
+# gpsdo-cli's files on a real file system, with real FIFOs and signals: a
+# full disk, FIFOs with and without a reader, links, a recording to a pipe and
+# recordings ended by SIGINT, and replays of a trace taken on real time.
+set -u
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+sim=--simulate=dual:1.09:A
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A full disk (EFBIG under a file size limit of 0, SIGXFSZ ignored): exit 1,
+# the old file as it was, nothing left beside it.
+echo old >"$work/s.json"
+status=$(bash -c 'trap "" XFSZ; ulimit -f 0; "$1" settings save "$2" "$3" >/dev/null 2>&1; echo $?' \
+  bash "$cli" "$work/s.json" "$sim")
+[ "$status" = 1 ] || fail "full disk: exit $status, expected 1"
+[ "$(cat "$work/s.json")" = old ] || fail "full disk: the old file changed"
+[ "$(ls "$work")" = s.json ] || fail "full disk: left $(ls "$work")"
+
+# A symbolic link is refused, and what it names kept.
+ln -s s.json "$work/link.json"
+message=$("$cli" settings save "$work/link.json" "$sim" 2>&1)
+[ $? = 1 ] || fail "link: not refused"
+case $message in *"symbolic link"*) ;; *) fail "link: said $message" ;; esac
+[ "$(cat "$work/s.json")" = old ] || fail "link: the file it names changed"
+
+# A FIFO without a reader (or writer) is an error at once, never a wait.
+mkfifo "$work/fifo"
+for command in "settings save $work/fifo" "settings load $work/fifo" "record $work/fifo" \
+  "status --no-wait --hid-trace $work/fifo"; do
+  # shellcheck disable=SC2086 # the words of the command
+  timeout 20 "$cli" $command "$sim" >/dev/null 2>&1
+  status=$?
+  [ "$status" = 1 ] || fail "$command on a FIFO without its other end: exit $status"
+done
+[ -p "$work/fifo" ] || fail "the FIFO was replaced"
+
+# A FIFO with a reader is written through, not replaced.
+exec 3<>"$work/fifo"
+"$cli" settings save "$work/fifo" "$sim" || fail "save to a FIFO with a reader"
+saved=
+while IFS= read -t 1 -r line <&3; do saved+=$line; done
+exec 3<&-
+case $saved in *'"format": "gpsdo-settings"'*) ;; *) fail "FIFO read: $saved" ;; esac
+[ -p "$work/fifo" ] || fail "the FIFO with a reader was replaced"
+
+# record -: the standard output, here a pipe.
+first=$(timeout -s INT 10 "$cli" record - "$sim" | head -c 2 | od -An -tx1 | tr -d ' \n')
+[ "$first" = b562 ] || fail "record -: began with '$first'"
+[ ! -e ./- ] || fail "record - wrote a file named -"
+
+# Three recordings ended by SIGINT, appended to one file: whole frames only.
+for wait in 1.2 1.5 1.9; do
+  "$cli" record "$work/r.ubx" "$sim" &
+  pid=$!
+  sleep "$wait"
+  kill -INT "$pid"
+  wait "$pid" || fail "record ended by SIGINT: exit $?"
+done
+od -An -v -tu1 "$work/r.ubx" | awk '
+  { for (i = 1; i <= NF; i++) b[n++] = $i }
+  END {
+    at = 0; frames = 0
+    while (at < n) {
+      if (b[at] != 181 || b[at + 1] != 98) { print "junk at " at; exit 1 }
+      len = b[at + 4] + 256 * b[at + 5]
+      if (at + 8 + len > n) { print "a cut frame at " at; exit 1 }
+      ca = 0; cb = 0
+      for (i = at + 2; i < at + 6 + len; i++) { ca = (ca + b[i]) % 256; cb = (cb + ca) % 256 }
+      if (ca != b[at + 6 + len] || cb != b[at + 7 + len]) { print "bad checksum at " at; exit 1 }
+      at += 8 + len; frames++
+    }
+    if (frames == 0) { print "no frames"; exit 1 }
+  }' || fail "appended recordings are not whole frames"
+
+# A trace taken on real time replays the same every time; one asked for more
+# than it holds stops, and the command fails.
+"$cli" watch --count 3 --interval 0.5 "$sim" --hid-trace "$work/t.txt" >"$work/traced.txt" ||
+  fail "traced watch"
+for run in 1 2 3 4; do
+  "$cli" watch --count 3 --interval 0.5 --replay "$work/t.txt" >"$work/replayed.txt" 2>&1 ||
+    fail "replay $run: exit $?"
+  cmp -s "$work/traced.txt" "$work/replayed.txt" || fail "replay $run: $(cat "$work/replayed.txt")"
+done
+"$cli" watch --count 4 --interval 0.5 --replay "$work/t.txt" >/dev/null 2>&1
+status=$?
+[ "$status" = 1 ] || fail "a replay that stopped early: exit $status"
+
+exit $((failures > 0))
