@@ -71,16 +71,14 @@ TEST_P(WatchWaitTest, WaitsForTheDeviceToAppear) {
   EXPECT_GE(now, 2500 + 2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WatchWaitTest,
-                         ::testing::Values(WaitCase{"AnyDevice",
-                                                    {"watch", "--count", "2"},
-                                                    "no supported device is attached"},
-                                           WaitCase{"ItsSerialNumber",
-                                                    {"watch", "--count", "2", "--serial", "B"},
-                                                    "no device with serial number \"B\" is attached"}),
-                         [](const ::testing::TestParamInfo<WaitCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchWaitTest,
+    ::testing::Values(
+        WaitCase{"AnyDevice", {"watch", "--count", "2"}, "no supported device is attached"},
+        WaitCase{"ItsSerialNumber",
+                 {"watch", "--count", "2", "--serial", "B"},
+                 "no device with serial number \"B\" is attached"}),
+    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, WatchWaitingEndsQuietlyWhenInterrupted) {
   stopAfterMs = 1500;
