@@ -20,11 +20,13 @@
 #include "platform/hidapi_backend.h"
 #include "platform/null_services.h"
 #include "platform/sleep_pauser.h"
+#include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 #include "qt/command_line.h"
 #include "qt/qt_services.h"
 #include "qt/screenshot_trigger.h"
 #include "qt/startup_report.h"
+#include "qt/stop_signal_close.h"
 #include "qt/window_system_options.h"
 #include "qt/window_widget.h"
 #include "share/receiver_sharing.h"
@@ -143,6 +145,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   }
 
   frm.load();
+  const qt::StopSignalClose stopSignalClose(*window);
   const int status = QApplication::exec();
   window.reset();  // before the window model it observes
   if (screenshot && !screenshot->saved()) {
@@ -238,6 +241,7 @@ std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::catchStopSignals();
   useParentConsole();
   std::unique_ptr<platform::HidBackend> device = answerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
