@@ -17,11 +17,11 @@
 #include "gnss/satellite_chart.h"
 #include "platform/hid_replay.h"
 #include "platform/hid_trace.h"
-#include "platform/hidapi_backend.h"
 #include "platform/null_services.h"
 #include "platform/sleep_pauser.h"
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
+#include "platform/system_hid.h"
 #include "qt/command_line.h"
 #include "qt/qt_services.h"
 #include "qt/screenshot_trigger.h"
@@ -72,7 +72,7 @@ std::unique_ptr<platform::HidBackend> makeDevice(
     const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
   if (!options.replay.isEmpty()) return makeReplay(options.replay);
   if (options.simulate) return sim::makeRealTimeSimulation(devices);
-  return std::make_unique<platform::HidapiBackend>();
+  return platform::makeSystemHid();
 }
 
 share::SharingOptions sharingOptionsOf(const qt::CommandLine& options) {

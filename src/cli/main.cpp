@@ -8,8 +8,8 @@
 
 #include "build_config.h"
 #include "cli/cli.h"
-#include "platform/hidapi_backend.h"
 #include "platform/stop_signals.h"
+#include "platform/system_hid.h"
 #include "sim/real_time_simulation.h"
 
 namespace {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
       [](bool simulate, const std::vector<gpsdo::sim::SimulatedDeviceSpec>& devices)
           -> std::unique_ptr<gpsdo::platform::HidBackend> {
         if (simulate) return gpsdo::sim::makeRealTimeSimulation(devices);
-        return std::make_unique<gpsdo::platform::HidapiBackend>();
+        return gpsdo::platform::makeSystemHid();
       },
       monotonicMs,
       [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
