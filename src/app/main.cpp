@@ -112,7 +112,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   qt::QtEventPump pump;
   platform::SleepPauser pauser;
   qt::QtMessageBox messageBox;
-  platform::OsSystemClock osClock;
+  platform::OsSystemClock osClock(trace.get());
   // Neither a demonstration nor a replay ever sets the computer clock.
   platform::NullSystemClock untouchedClock;
   const bool realDevices = !options.simulate && options.replay.isEmpty();
