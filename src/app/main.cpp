@@ -241,7 +241,11 @@ std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv
 }  // namespace
 
 int main(int argc, char** argv) {
+#if !defined(_WIN32)
+  // On Windows, where the event loop has nothing to watch for them, Ctrl-C in
+  // the console the window was started from still ends it at once.
   platform::catchStopSignals();
+#endif
   useParentConsole();
   std::unique_ptr<platform::HidBackend> device = answerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
