@@ -144,8 +144,9 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
         *window, options.screenshot, [&frm] { return showsLiveData(frm); }, kScreenshotDeadlineMs);
   }
 
+  qt::StopSignalClose stopSignalClose(*window);
   frm.load();
-  const qt::StopSignalClose stopSignalClose(*window);
+  stopSignalClose.closeFromEventLoop();
   const int status = QApplication::exec();
   window.reset();  // before the window model it observes
   if (screenshot && !screenshot->saved()) {
