@@ -17,15 +17,17 @@
 #include "gnss/satellite_chart.h"
 #include "platform/hid_replay.h"
 #include "platform/hid_trace.h"
-#include "platform/hidapi_backend.h"
 #include "platform/null_services.h"
 #include "platform/quoted_text.h"
 #include "platform/sleep_pauser.h"
+#include "platform/stop_signals.h"
 #include "platform/system_clock.h"
+#include "platform/system_hid.h"
 #include "qt/command_line.h"
 #include "qt/qt_services.h"
 #include "qt/screenshot_trigger.h"
 #include "qt/startup_report.h"
+#include "qt/stop_signal_close.h"
 #include "qt/window_system_options.h"
 #include "qt/window_widget.h"
 #include "share/receiver_sharing.h"
@@ -71,7 +73,7 @@ std::unique_ptr<platform::HidBackend> makeDevice(
     const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
   if (!options.replay.isEmpty()) return makeReplay(options.replay);
   if (options.simulate) return sim::makeRealTimeSimulation(devices);
-  return std::make_unique<platform::HidapiBackend>();
+  return platform::makeSystemHid();
 }
 
 share::SharingOptions sharingOptionsOf(const qt::CommandLine& options) {
@@ -111,7 +113,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   qt::QtEventPump pump;
   platform::SleepPauser pauser;
   qt::QtMessageBox messageBox;
-  platform::OsSystemClock osClock;
+  platform::OsSystemClock osClock(trace.get());
   // Neither a demonstration nor a replay ever sets the computer clock.
   platform::NullSystemClock untouchedClock;
   const bool realDevices = !options.simulate && options.replay.isEmpty();
@@ -143,7 +145,9 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
         *window, options.screenshot, [&frm] { return showsLiveData(frm); }, kScreenshotDeadlineMs);
   }
 
+  qt::StopSignalClose stopSignalClose(*window);
   frm.load();
+  stopSignalClose.closeFromEventLoop();
   const int status = QApplication::exec();
   window.reset();  // before the window model it observes
   if (screenshot && !screenshot->saved()) {
@@ -241,6 +245,11 @@ std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv
 }  // namespace
 
 int main(int argc, char** argv) {
+#if !defined(_WIN32)
+  // On Windows, where the event loop has nothing to watch for them, Ctrl-C in
+  // the console the window was started from still ends it at once.
+  platform::catchStopSignals();
+#endif
   useParentConsole();
   std::unique_ptr<platform::HidBackend> device = answerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);

@@ -3,22 +3,16 @@
 
 #include <QCoreApplication>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <thread>
 
 #include "build_config.h"
 #include "cli/cli.h"
-#include "platform/hidapi_backend.h"
+#include "platform/stop_signals.h"
+#include "platform/system_hid.h"
 #include "sim/real_time_simulation.h"
 
 namespace {
-
-volatile std::sig_atomic_t stopSignal = 0;
-
-void requestStop(int) {
-  stopSignal = 1;
-}
 
 std::int64_t monotonicMs() {
   using namespace std::chrono;
@@ -28,11 +22,10 @@ std::int64_t monotonicMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gpsdo::platform::catchStopSignals();
   const QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("gpsdo-cli"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(gpsdo::build::kVersion));
-  std::signal(SIGINT, requestStop);
-  std::signal(SIGTERM, requestStop);
 
   const gpsdo::cli::Runtime runtime{
       std::cout,
@@ -40,11 +33,11 @@ int main(int argc, char** argv) {
       [](bool simulate, const std::vector<gpsdo::sim::SimulatedDeviceSpec>& devices)
           -> std::unique_ptr<gpsdo::platform::HidBackend> {
         if (simulate) return gpsdo::sim::makeRealTimeSimulation(devices);
-        return std::make_unique<gpsdo::platform::HidapiBackend>();
+        return gpsdo::platform::makeSystemHid();
       },
       monotonicMs,
       [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-      [] { return stopSignal != 0; },
+      gpsdo::platform::stopSignalReceived,
   };
   return gpsdo::cli::runCli(QCoreApplication::arguments(), runtime);
 }

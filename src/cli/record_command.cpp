@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include <algorithm>
+
 #include "cli/commands.h"
 #include "cli/fleet_sharing.h"
 
 namespace gpsdo::cli {
 namespace {
 
-constexpr int kStepMs = 5;
+// The longest sleep between two looks at the stop request.
+constexpr std::int64_t kStopCheckMs = 100;
 
 }  // namespace
 
@@ -31,9 +34,9 @@ int runRecord(CommandContext& context) {
   if (!sharing.start(options, fleet, exitCode)) return exitCode;
   // No sockets to serve: the runtime's own sleep paces the fleet.
   while (!context.runtime.stopRequested()) {
-    fleet.step();
+    const std::int64_t wait = fleet.step() - context.runtime.nowMs();
     if (sharing.recordingStopped()) return toInt(ExitCode::Failure);
-    context.runtime.sleepMs(kStepMs);
+    context.runtime.sleepMs(static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs)));
   }
   return toInt(ExitCode::Success);
 }

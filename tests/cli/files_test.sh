@@ -4,6 +4,7 @@
 # full disk, FIFOs with and without a reader, links, a recording to a pipe and
 # recordings ended by SIGINT, and replays of a trace taken on real time.
 set -u
+set -m  # background jobs keep SIGINT, as started from a terminal
 cli=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
