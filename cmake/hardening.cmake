@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # The binaries parse USB and network input: on Linux they get Debian's
 # hardening (stack protector and stack clash protection, fortified functions,
-# control flow protection on x86, read-only relocations bound at start) unless
-# a sanitizer build stands in for it. CMake reads CXXFLAGS
-# and LDFLAGS but not CPPFLAGS, so CPPFLAGS is taken in here.
+# read-only relocations bound at start) unless a sanitizer build stands in for
+# it. No -fcf-protection: Debian 12's C start files (Scrt1.o, crti.o) carry no
+# CET marking, so the linked program would have none whatever we compile.
+# CMake reads CXXFLAGS and LDFLAGS but not CPPFLAGS, so CPPFLAGS is taken in here.
 option(GPSDO_HARDEN "Stack protector, fortified functions and immediate binding (Linux)" ON)
 option(GPSDO_REPRODUCIBLE
        "Map the source and build folders out of the binaries, so that builds elsewhere match" OFF)
@@ -15,9 +16,6 @@ add_compile_options(${gpsdo_cppflags})
 
 if(GPSDO_HARDEN AND NOT GPSDO_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_compile_options(-fstack-protector-strong -fstack-clash-protection)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
-    add_compile_options(-fcf-protection)
-  endif()
   # glibc's fortified functions need the optimiser; CPPFLAGS may choose a level.
   if(NOT GPSDO_CPPFLAGS MATCHES "_FORTIFY_SOURCE")
     add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)

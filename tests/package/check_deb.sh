@@ -124,11 +124,11 @@ for program in "$cli/usr/bin/gpsdo-cli" "$window/usr/bin/gpsdo-config"; do
   ! readelf -S "$program" | grep -q '\.debug_info' || fail "$(basename "$program") is not stripped"
 done
 
-# Hardening: position independent, stack protector and stack clash
-# protection, fortified functions, control flow protection, relocations
-# read-only and bound at start.
+# Hardening: position independent, stack protector, fortified functions,
+# relocations read-only and bound at start. Not control flow protection: no
+# program on Debian 12 has it, its C start files lack the marking.
 for program in "$cli/usr/bin/gpsdo-cli" "$window/usr/bin/gpsdo-config"; do
-  hardening-check "$program" || fail "hardening-check refuses $(basename "$program")"
+  hardening-check --nocfprotection "$program" || fail "hardening-check refuses $(basename "$program")"
   readelf -d "$program" | grep -Eq 'FLAGS.*(BIND_NOW| NOW)' || fail "$program: no BIND_NOW"
   symbols=$(readelf --dyn-syms -W "$program")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program: no stack protector"
