@@ -3,8 +3,8 @@
 # Checks the service units in an extracted gpsdo-cli package: systemd-analyze
 # verify finds no fault, each unit is rated at exposure 2.0 or lower, runs the
 # packaged program with its options from its environment file (loopback by
-# default), as a dynamic user in plugdev that reaches hidraw devices only, and
-# nothing enables it.
+# default, and the same should the file be gone), as a dynamic user in
+# plugdev that reaches hidraw devices only, and nothing enables it.
 # usage: check_units.sh ROOT
 set -euo pipefail
 root=$1
@@ -23,8 +23,11 @@ for unit in gpsdo-exporter gpsdo-ubx; do
     DevicePolicy=closed "DeviceAllow=char-hidraw rw" "LogsDirectory=$unit"; do
     grep -qxF "$line" "$file" || fail "$unit.service lacks $line"
   done
-  grep -Eqx "$variable=\"--(metrics|ubx) 127\.0\.0\.1:[0-9]+\"" "$root/etc/default/$unit" ||
-    fail "/etc/default/$unit does not serve on loopback"
+  options=$(sed -n "s/^$variable=\"\(.*\)\"\$/\1/p" "$root/etc/default/$unit")
+  [[ $options =~ ^--(metrics|ubx)\ 127\.0\.0\.1:[0-9]+$ ]] ||
+    fail "/etc/default/$unit does not serve on loopback: $options"
+  grep -qxF "Environment=\"$variable=$options\"" "$file" ||
+    fail "$unit.service's default differs from /etc/default/$unit"
 
   # verify wants the program where ExecStart names it: a copy names the package's.
   sed "s:^ExecStart=/usr/bin/:ExecStart=$root/usr/bin/:" "$file" >"$check/$unit.service"
