@@ -6,9 +6,11 @@
 # usage: check_reproducible.sh [COMMIT]   (default HEAD; JOBS sets -j, default 4;
 #   KEEP=1 keeps the two trees for a look)
 set -euo pipefail
-commit=${1:-HEAD}
 jobs=${JOBS:-4}
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+# Once, so that a commit made meanwhile does not reach the second tree.
+commit=$(git -C "$repo" rev-parse --verify "${1:-HEAD}^{commit}")
+echo "commit $commit"
 
 work=$(mktemp -d)
 if [ -n "${KEEP:-}" ]; then
