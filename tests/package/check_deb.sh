@@ -98,7 +98,7 @@ else
   echo "NOTE: apt knows no packages (apt-get update); the desktop check covers gpsdo-cli's own Depends only"
 fi
 desktop_found=$(grep -E "$desktop_packages" <<<"$names" || true)
-[ -z "$desktop_found" ] || fail "gpsdo-cli pulls in the desktop:" $desktop_found
+[ -z "$desktop_found" ] || fail "gpsdo-cli pulls in the desktop: $(tr "\n" " " <<<"$desktop_found")"
 window_depends=$(dpkg-deb -f "$window_deb" Depends)
 for package in "gpsdo-cli \\(= $version-1\\)" libqt6core6 libqt6gui6 libqt6widgets6; do
   depends_on "$window_depends" "$package"
