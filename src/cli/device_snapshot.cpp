@@ -108,6 +108,7 @@ LiveReading liveReading(const app::FrmMain& frm) {
     live.latitude = nav.latitude;
     live.longitude = nav.longitude;
     live.altitude = nav.altitude;
+    live.fixType = nav.fixType;
   }
   live.satellites = frm.chart().satelliteCount();
   live.averageCno = frm.chart().averageCno();

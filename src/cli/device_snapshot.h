@@ -45,6 +45,7 @@ struct LiveReading {
   std::optional<bool> signalOk;
   std::optional<std::string> utc;  // ISO 8601, when the receiver's time is valid
   std::optional<double> latitude, longitude, altitude;
+  std::optional<int> fixType;  // NAV-PVT's, with the position
   int satellites = 0;
   int averageCno = 0;           // dB-Hz
   std::int32_t clockDrift = 0;  // ns/s

@@ -97,6 +97,12 @@ const std::vector<Family>& families() {
                   &LiveReading::signalOk),
       statusGauge("gpsdo_antenna_ok", "0 while the device reports its antenna shorted.",
                   &LiveReading::antennaOk),
+      {"gpsdo_fix_type",
+       "Fix type of the last NAV-PVT: 0 none, 1 dead reckoning, 2 2D, 3 3D, 4 GNSS and dead "
+       "reckoning, 5 time only.",
+       [](const DeviceSnapshot& d, std::string& page, const std::string& n) {
+         if (d.live && d.live->fixType) sample(page, n, serialLabel(d), *d.live->fixType);
+       }},
       liveGauge("gpsdo_satellites", "Satellites in the last NAV-SAT with a signal bar.",
                 [](const LiveReading& l) { return static_cast<double>(l.satellites); }),
       liveGauge("gpsdo_average_cno_dbhz", "Average C/N0 of those satellites, in dB-Hz.",

@@ -18,6 +18,7 @@ constexpr std::size_t kPvtMinute = 9;
 constexpr std::size_t kPvtSecond = 10;
 constexpr std::size_t kPvtValid = 11;
 constexpr std::size_t kPvtNano = 16;
+constexpr std::size_t kPvtFixType = 20;
 constexpr std::size_t kPvtLongitude = 24;
 constexpr std::size_t kPvtLatitude = 28;
 constexpr std::size_t kPvtHeightMsl = 36;
@@ -36,6 +37,7 @@ struct PvtFields {
   platform::UtcDateTime utc;
   bool timeValid = false;
   std::int32_t nano = 0;
+  std::uint8_t fixType = 0;
   std::int32_t longitude = 0;
   std::int32_t latitude = 0;
   std::int32_t heightMsl = 0;
@@ -51,6 +53,7 @@ PvtFields readPvt(const std::uint8_t* payload) {
   f.utc.second = readU8(payload, kPvtSecond);
   f.timeValid = (readU8(payload, kPvtValid) & kValidTimeMask) == kValidTimeMask;
   f.nano = readI32(payload, kPvtNano);
+  f.fixType = readU8(payload, kPvtFixType);
   f.longitude = readI32(payload, kPvtLongitude);
   f.latitude = readI32(payload, kPvtLatitude);
   f.heightMsl = readI32(payload, kPvtHeightMsl);
@@ -82,6 +85,7 @@ void Navigation::decodeNavPvt(const std::uint8_t* payload, Age age) {
   latitude = f.latitude * kDegreesPerUnit;
   longitude = f.longitude * kDegreesPerUnit;
   altitude = f.heightMsl * kMetresPerUnit;
+  fixType = f.fixType;
 
   CaptionText position;
   position.append(" ")

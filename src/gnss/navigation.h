@@ -36,6 +36,7 @@ class Navigation {
   std::optional<double> latitude;   // unset until the first NAV-PVT
   std::optional<double> longitude;  // unset until the first NAV-PVT
   double altitude = 0;
+  std::uint8_t fixType = 0;  // of the last NAV-PVT: 0 none, 2 2D, 3 3D, 5 time only, ...
   bool positionReceived = false;
   std::int32_t clockDrift = 0;
   bool clockSetRequested = false;

@@ -33,11 +33,12 @@ fail() {
   exit 1
 }
 
-# A port that nothing on loopback answers on now.
+# A port that nothing on loopback answers on now, below Linux's ephemeral
+# range (32768 up), where an outgoing connection may hold it unseen.
 free_port() {
   local port
   for _ in $(seq 50); do
-    port=$((20000 + RANDOM % 40000))
+    port=$((20000 + RANDOM % 12000))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       echo "$port"
       return

@@ -37,11 +37,13 @@ bool contains(const std::string& page, const std::string& line) {
 }
 
 TEST_F(ServeTest, FollowsDevicesThatComeAndGo) {
-  plugIn("dual:1.09:A,single:1.07:B");
+  plugIn("dual:1.09:A,single:1.07:B:nosignal");
   DeviceFleet fleet(runtime, backend, supported, std::nullopt);
   runFleet(fleet, 2500);
   std::string page = metricsPage(fleet.snapshots());
   EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"A\"} 1")) << page;
+  EXPECT_TRUE(contains(page, "gpsdo_fix_type{serial=\"A\"} 3"));
+  EXPECT_TRUE(contains(page, "gpsdo_fix_type{serial=\"B\"} 0"));
   EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"B\"} 1"));
   EXPECT_TRUE(contains(page, "gpsdo_gnss_lock{serial=\"A\"} 1"));
   EXPECT_TRUE(
