@@ -8,6 +8,7 @@
 #include "app/optional_values.h"
 #include "build_config.h"
 #include "cli/commands.h"
+#include "device/udev_rules.h"
 #include "platform/hid_replay.h"
 #include "platform/hid_trace.h"
 #include "platform/quoted_text.h"
@@ -107,12 +108,21 @@ int generalHelp(const QStringList& arguments, const Runtime& runtime) {
   QCommandLineParser parser;
   addCommonOptions(parser);
   parser.addVersionOption();
+  const QCommandLineOption printUdevRules(
+      QStringLiteral("print-udev-rules"),
+      QStringLiteral("Print the udev rule that gives the devices to the logged-in user and the "
+                     "plugdev group, for /etc/udev/rules.d/ where the package is not installed."));
+  parser.addOption(printUdevRules);
   parser.setApplicationDescription(generalDescription());
   parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."),
                                QStringLiteral("COMMAND [ARGUMENTS...]"));
   if (!parser.parse(arguments)) return runtime.fail(ExitCode::Usage, boundedParserError(parser));
   if (parser.isSet(QStringLiteral("version"))) {
     runtime.out << "gpsdo-cli " << build::kVersion << '\n' << std::flush;
+    return toInt(ExitCode::Success);
+  }
+  if (parser.isSet(printUdevRules)) {
+    runtime.out << device::udevRules() << std::flush;
     return toInt(ExitCode::Success);
   }
   if (wantsHelp(parser)) {

@@ -107,7 +107,7 @@ bool pauseForDiscovery(const Runtime& runtime) {
 int accessDenied(const CommandContext& context) {
   return context.fail(ExitCode::AccessDenied,
                       "a supported device is attached, but access to it is denied: install the "
-                      "udev rule (gpsdo-config --print-udev-rules)");
+                      "udev rule (gpsdo-cli --print-udev-rules) or join the plugdev group");
 }
 
 std::optional<std::string> chooseDevice(const CommandContext& context, int& exitCode) {

@@ -154,6 +154,11 @@ grep -qF 'print\-udev\-rules' <(zcat "$window/usr/share/man/man1/gpsdo-config.1.
   fail "the manual page lacks --print-udev-rules"
 [ "$("$cli/usr/bin/gpsdo-cli" --version)" = "gpsdo-cli $version" ] ||
   fail "gpsdo-cli --version does not say gpsdo-cli $version"
+# A host with the command line alone has the rule's text too.
+"$cli/usr/bin/gpsdo-cli" --print-udev-rules | cmp - "$rules" ||
+  fail "gpsdo-cli --print-udev-rules differs from the installed rules"
+grep -qF 'print\-udev\-rules' <(zcat "$cli/usr/share/man/man1/gpsdo-cli.1.gz") ||
+  fail "gpsdo-cli's manual page lacks --print-udev-rules"
 
 # The metadata's modaliases name the same devices as the udev rules.
 rules_ids=$(sed -n 's/.*KERNELS=="0003:\([0-9A-F]*\):\([0-9A-F]*\)\.\*".*/\1:\2/p' "$rules" | sort)
