@@ -4,15 +4,26 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <algorithm>
+#include <chrono>
 
 #include "share/host_endpoint.h"
 
 namespace gpsdo::share {
+namespace {
+
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
 
 struct UbxServer::Client {
   QTcpSocket* socket = nullptr;
   std::string name;
   std::unique_ptr<ClientWriter> writer;  // writable mode only
+  std::int64_t lastProgressMs = 0;       // took stream bytes or sent some
   bool closed = false;
 };
 
@@ -50,9 +61,8 @@ bool UbxServer::loopbackOnly() const {
   return server_.serverAddress().isLoopback();
 }
 
-void UbxServer::acceptFrames(UbxCommandPath commands, platform::Pauser& pauser) {
-  commands_ = std::move(commands);
-  pauser_ = &pauser;
+void UbxServer::acceptFrames(UbxCommandPath path) {
+  queue_ = std::make_unique<FrameQueue>(std::move(path), notes_, limits_.queue);
 }
 
 std::size_t UbxServer::clientCount() const {
@@ -65,17 +75,16 @@ void UbxServer::acceptClients() {
     auto client = std::make_unique<Client>();
     client->socket = socket;
     client->name = endpointText(socket->peerAddress(), socket->peerPort());
-    if (clientCount() >= limits_.maxClients) {
-      if (notes_) notes_->note("ubx-server " + client->name + " refused: too many clients");
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    if (commands_) {
-      client->writer = std::make_unique<ClientWriter>(commands_, *pauser_, notes_, client->name);
-    }
+    if (clientCount() >= limits_.maxClients) makeRoom();
+    if (queue_) client->writer = std::make_unique<ClientWriter>(*queue_, notes_, client->name);
+    // A small kernel share lets a client that never reads show as one soon.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
+                            limits_.kernelSendBufferBytes);
+    client->lastProgressMs = nowMs();
     Client* raw = client.get();
     QObject::connect(socket, &QTcpSocket::readyRead, this, [this, raw] { readFrom(*raw); });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, this,
+                     [raw] { raw->lastProgressMs = nowMs(); });
     QObject::connect(socket, &QTcpSocket::disconnected, this,
                      [this, raw] { close(*raw, "disconnected"); });
     if (notes_) notes_->note("ubx-server " + client->name + " connected");
@@ -88,13 +97,37 @@ void UbxServer::readFrom(Client& client) {
     const qint64 n = client.socket->read(reinterpret_cast<char*>(readBuffer_.data()),
                                          static_cast<qint64>(readBuffer_.size()));
     if (n <= 0) return;
+    client.lastProgressMs = nowMs();
     // A read-only server drains what clients send and ignores it.
     if (client.writer)
       client.writer->receive(std::span(readBuffer_).first(static_cast<std::size_t>(n)));
   }
 }
 
+// Idle connections must not lock out the next client for long.
+void UbxServer::makeRoom() {
+  Client* idlest = nullptr;
+  for (auto& client : clients_) {
+    if (!client->closed && (!idlest || client->lastProgressMs < idlest->lastProgressMs)) {
+      idlest = client.get();
+    }
+  }
+  if (idlest) close(*idlest, "dropped: its place went to a new client");
+}
+
+void UbxServer::dropStalled() {
+  const std::int64_t now = nowMs();
+  for (auto& client : clients_) {
+    if (!client->closed && client->socket->bytesToWrite() > 0 &&
+        now - client->lastProgressMs > limits_.stallLimitMs) {
+      close(*client,
+            "dropped: took nothing for " + std::to_string(limits_.stallLimitMs / 1000) + " s");
+    }
+  }
+}
+
 void UbxServer::receiverBytes(std::span<const std::uint8_t> bytes) {
+  dropStalled();
   for (auto& client : clients_) {
     if (client->closed) continue;
     const auto waiting = static_cast<std::size_t>(client->socket->bytesToWrite());

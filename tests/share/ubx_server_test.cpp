@@ -7,11 +7,11 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/null_services.h"
 #include "sim/ubx_frame.h"
 #include "tests/share/recording_notes.h"
 
@@ -156,7 +156,7 @@ TEST_F(UbxServerTest, EveryClientGetsEveryByteInOrderAndClientsComeAndGo) {
 }
 
 TEST_F(UbxServerTest, ClientThatStopsReadingIsDroppedAndTheOthersMissNothing) {
-  start(ServerLimits{64 * 1024, 16});
+  start(ServerLimits{.clientBufferBytes = 64 * 1024});
   Client reader(port);
   StalledClient stalled(port);
   waitForClients(2);
@@ -180,18 +180,17 @@ TEST_F(UbxServerTest, ClientThatStopsReadingIsDroppedAndTheOthersMissNothing) {
 
 TEST_F(UbxServerTest, WritableServerPassesClientFramesAndReadOnlyDrainsThem) {
   std::vector<Bytes> passed;
-  platform::NullPauser pauser;
   for (const bool writable : {false, true}) {
     start();
     if (writable) {
       server->acceptFrames(
-          [&](std::uint8_t cls, std::uint8_t id, std::span<const std::uint8_t> payload) {
-            Bytes message{cls, id};
-            message.insert(message.end(), payload.begin(), payload.end());
-            passed.push_back(message);
-            return gnss::UbxPassResult::Sent;
-          },
-          pauser);
+          {[&](std::uint8_t cls, std::uint8_t id, std::span<const std::uint8_t> payload) {
+             Bytes message{cls, id};
+             message.insert(message.end(), payload.begin(), payload.end());
+             passed.push_back(message);
+             return gnss::UbxPassResult::Sent;
+           },
+           [] { return std::size_t{58}; }});
     }
     Client client(port);
     waitForClients(1);
@@ -207,6 +206,43 @@ TEST_F(UbxServerTest, WritableServerPassesClientFramesAndReadOnlyDrainsThem) {
     EXPECT_EQ(passed.size(), writable ? 1u : 0u);
   }
   EXPECT_EQ(passed[0], (Bytes{0x0A, 0x04}));
+}
+
+TEST_F(UbxServerTest, IdleClientsGiveTheirPlaceToANewOne) {
+  start(ServerLimits{.maxClients = 3});
+  std::vector<std::unique_ptr<StalledClient>> idle;
+  for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<StalledClient>(port));
+  waitForClients(3);
+  Client late(port);
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+      return l.find("its place went to a new client") != std::string::npos;
+    });
+  }));
+  waitForClients(3);
+  const QByteArray sent = send(0, 10);
+  ASSERT_TRUE(pumpUntil([&] { return late.received.size() == sent.size(); }));
+  EXPECT_EQ(late.received, sent);
+}
+
+// Long before its buffer overflows at the stream's real rate.
+TEST_F(UbxServerTest, ClientThatTakesNothingForTheStallLimitIsDropped) {
+  ServerLimits limits;
+  limits.stallLimitMs = 300;
+  start(limits);
+  Client reader(port);
+  StalledClient stalled(port);
+  waitForClients(2);
+  std::size_t next = 0;
+  ASSERT_TRUE(pumpUntil([&] {
+    send(next++, 2);  // a trickle: the kernel's buffers fill, ours barely
+    QThread::msleep(2);
+    return server->clientCount() == 1;
+  }));
+  EXPECT_TRUE(std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+    return l.find("took nothing for") != std::string::npos;
+  }));
+  EXPECT_EQ(reader.socket.state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace
