@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,6 @@
 #include "share/client_writer.h"
 #include "share/frame_queue.h"
 #include "share/listen_address.h"
-
-class QTcpSocket;
 
 namespace gpsdo::share {
 
@@ -57,8 +56,15 @@ class UbxServer final : public QObject, public device::ReceiverByteObserver {
 
  private:
   struct Client;
-  void acceptClients();
-  void readFrom(Client& client);
+  // Takes each connection before Qt wraps it in a socket of its own.
+  class Listener final : public QTcpServer {
+   public:
+    std::function<void(qintptr)> onConnection;
+
+   protected:
+    void incomingConnection(qintptr socket) override;
+  };
+  void accept(qintptr socket);
   void close(Client& client, const std::string& why);
   void removeClosed();
   void makeRoom();
@@ -66,7 +72,7 @@ class UbxServer final : public QObject, public device::ReceiverByteObserver {
 
   platform::TraceNotes* notes_;
   ServerLimits limits_;
-  QTcpServer server_;
+  Listener server_;
   std::vector<std::unique_ptr<Client>> clients_;
   std::unique_ptr<FrameQueue> queue_;
   std::array<std::uint8_t, 4096> readBuffer_{};

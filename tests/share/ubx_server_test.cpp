@@ -58,11 +58,13 @@ using NativeSocket = SOCKET;
 void closeSocket(NativeSocket fd) {
   ::closesocket(fd);
 }
+constexpr int kShutWrite = SD_SEND;
 #else
 using NativeSocket = int;
 void closeSocket(NativeSocket fd) {
   ::close(fd);
 }
+constexpr int kShutWrite = SHUT_WR;
 #endif
 
 // A client that connects and never reads, with the smallest receive buffer.
@@ -140,17 +142,24 @@ TEST_F(UbxServerTest, EveryClientGetsEveryByteInOrderAndClientsComeAndGo) {
   EXPECT_EQ(first->received, before);
   EXPECT_EQ(second.received, before);
 
-  first.reset();  // goes away; the server keeps serving
-  waitForClients(1);
+  // Goes away; the server keeps serving. A closed peer and a half-closed one
+  // look alike until the stream reaches them.
+  first.reset();
+  QByteArray between;
+  std::size_t next = 500;
+  ASSERT_TRUE(pumpUntil([&] {
+    between += send(next++, 1);
+    return server->clientCount() == 1;
+  }));
   Client third(port);
   waitForClients(2);
-  const QByteArray after = send(500, 500);
+  const QByteArray after = send(next, 500);
   ASSERT_TRUE(pumpUntil([&] {
     return third.received.size() == after.size() &&
-           second.received.size() == before.size() + after.size();
+           second.received.size() == before.size() + between.size() + after.size();
   }));
   EXPECT_EQ(third.received, after);
-  EXPECT_EQ(second.received, before + after);
+  EXPECT_EQ(second.received, before + between + after);
   ASSERT_GE(notes.lines.size(), 4u);
   EXPECT_NE(notes.lines[0].find(" connected"), std::string::npos);
 }
@@ -206,6 +215,32 @@ TEST_F(UbxServerTest, WritableServerPassesClientFramesAndReadOnlyDrainsThem) {
     EXPECT_EQ(passed.size(), writable ? 1u : 0u);
   }
   EXPECT_EQ(passed[0], (Bytes{0x0A, 0x04}));
+}
+
+// As `ncat HOST PORT </dev/null` does: it ends its sending and keeps reading.
+TEST_F(UbxServerTest, AHalfClosedClientKeepsReceiving) {
+  for (const bool writable : {false, true}) {
+    start();
+    if (writable) {
+      server->acceptFrames({[](std::uint8_t, std::uint8_t, std::span<const std::uint8_t>) {
+                              return gnss::UbxPassResult::Sent;
+                            },
+                            [] { return std::size_t{58}; }});
+    }
+    Client client(port);
+    waitForClients(1);
+    ::shutdown(static_cast<NativeSocket>(client.socket.socketDescriptor()), kShutWrite);
+    ASSERT_TRUE(pumpUntil([&] {
+      return std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+        return l.find("ended its sending") != std::string::npos;
+      });
+    }));
+    const QByteArray sent = send(0, 100);
+    ASSERT_TRUE(pumpUntil([&] { return client.received.size() == sent.size(); })) << writable;
+    EXPECT_EQ(client.received, sent);
+    EXPECT_EQ(server->clientCount(), 1u);
+    notes.lines.clear();
+  }
 }
 
 TEST_F(UbxServerTest, IdleClientsGiveTheirPlaceToANewOne) {
