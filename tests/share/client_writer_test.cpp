@@ -108,7 +108,7 @@ TEST_F(ClientWriterTest, RefusedFramesAreCountedAndNoted) {
 }
 
 TEST_F(ClientWriterTest, WrongChecksumIsNotedOncePerRead) {
-  Bytes bad = poll;
+  Bytes bad = sim::ubxFrame(0x0A, 0x04, {});
   bad.back() ^= 1;
   writer.receive(Bytes{bad.begin(), bad.end()});
   writer.receive(Bytes{});
