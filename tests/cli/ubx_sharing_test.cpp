@@ -146,8 +146,11 @@ TEST_F(UbxSharingTest, AWritableFloodStallsNeitherTheReadsNorTheStream) {
   // The simulated receiver sends once a second.
   EXPECT_LE(longestGap, 1500) << "the second client waited this long";
   EXPECT_LE(longestReadPauseMs(trace), 200);
-  std::ifstream in(trace);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::string text;
+  {
+    std::ifstream in(trace);  // closed before the file goes, as Windows wants
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
   EXPECT_NE(text.find("queue full"), std::string::npos);
   EXPECT_NE(text.find(" [64] 00 08 0A 04 00 00 "), std::string::npos);  // polls went
   fs::remove(trace);
