@@ -42,6 +42,7 @@ bool MetricsServer::listen(const share::ListenAddress& where, std::string& error
     error = "not an address: " + where.host;
     return false;
   }
+  server_.setListenBacklogSize(limits_.listenBacklog);
   if (server_.listen(host, where.port)) return true;
   error = server_.errorString().toStdString();
   return false;

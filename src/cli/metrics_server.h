@@ -23,8 +23,11 @@ class QTcpSocket;
 
 namespace gpsdo::cli {
 
+// Room for a few hundred idle connections beside the scrapers, at a few KiB
+// each: eviction is for floods, not for the usual crowd.
 struct MetricsLimits {
-  std::size_t connections = 64;
+  std::size_t connections = 256;
+  int listenBacklog = 256;       // connections the kernel holds while the loop is busy
   int requestDeadlineMs = 2000;  // from connecting to the blank line
   int answerDeadlineMs = 5000;   // from the answer to the client taking it
   qint64 largestRequest = 8192;

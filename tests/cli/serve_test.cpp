@@ -199,34 +199,37 @@ TEST_F(ServeTest, ABurstOfConnectAndCloseLeavesEveryPlaceFree) {
 }
 
 // 200 connections that never send, 20 that send a byte a second: every
-// scrape is still answered.
+// scrape is still answered, with room for them all and with room for far
+// fewer (the oldest still sending gives its place up).
 TEST_F(ServeTest, IdleAndSlowConnectionsCannotHoldAScraperOff) {
-  MetricsServer server([] { return std::string("x 1\n"); });
-  std::string error;
-  ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
-  std::vector<std::unique_ptr<QTcpSocket>> idle;
-  for (int i = 0; i < 220; ++i) {
-    idle.push_back(std::make_unique<QTcpSocket>());
-    idle.back()->connectToHost(QHostAddress::LocalHost, server.port());
-    if (i % 20 == 0) pump(1);
+  for (const std::size_t places : {MetricsLimits{}.connections, std::size_t{32}}) {
+    MetricsLimits limits;
+    limits.connections = places;
+    MetricsServer server([] { return std::string("x 1\n"); }, limits);
+    std::string error;
+    ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 220; ++i) {
+      idle.push_back(std::make_unique<QTcpSocket>());
+      idle.back()->connectToHost(QHostAddress::LocalHost, server.port());
+      if (i % 20 == 0) pump(1);
+    }
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+      for (std::size_t i = 200; i < idle.size(); ++i) idle[i]->write("G", 1);
+    });
+    drip.start(1000);
+    pump(200);
+    for (int scrape = 0; scrape < 5; ++scrape) {
+      QElapsedTimer clock;
+      clock.start();
+      const std::string ok = fetch(server.port(), "GET /metrics HTTP/1.1\r\n\r\n");
+      EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK", 0), 0u) << places << " scrape " << scrape << ": " << ok;
+      EXPECT_LT(clock.elapsed(), 2000) << places << " scrape " << scrape;  // generous, not the goal
+      pump(300);
+    }
+    EXPECT_LE(server.openConnections(), places);
   }
-  QTimer drip;
-  std::size_t dripped = 0;
-  QObject::connect(&drip, &QTimer::timeout, [&] {
-    for (std::size_t i = 200; i < idle.size(); ++i) idle[i]->write("G", 1);
-    ++dripped;
-  });
-  drip.start(1000);
-  pump(200);
-  for (int scrape = 0; scrape < 5; ++scrape) {
-    QElapsedTimer clock;
-    clock.start();
-    const std::string ok = fetch(server.port(), "GET /metrics HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK", 0), 0u) << "scrape " << scrape << ": " << ok;
-    EXPECT_LT(clock.elapsed(), 2000) << "scrape " << scrape;  // a generous bound, not the goal
-    pump(300);
-  }
-  EXPECT_LE(server.openConnections(), MetricsLimits{}.connections);
 }
 
 TEST_F(ServeTest, ConnectionsBeyondTheLimitWaitTheirTurn) {
