@@ -19,7 +19,8 @@ ClientSocket::ClientSocket(socket_calls::Descriptor socket, std::size_t bufferBy
     : socket_(socket),
       readBuffer_(readBuffer),
       events_(std::move(events)),
-      ring_(bufferBytes),
+      ring_(std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes)),
+      capacity_(bufferBytes),
       readable_(static_cast<qintptr>(socket), QSocketNotifier::Read),
       writable_(static_cast<qintptr>(socket), QSocketNotifier::Write) {
   socket_calls::prepare(socket_, kernelSendBufferBytes);
@@ -35,13 +36,13 @@ ClientSocket::~ClientSocket() {
 
 bool ClientSocket::write(std::span<const std::uint8_t> bytes) {
   if (failed_) return true;  // its end is on its way
-  if (size_ + bytes.size() > ring_.size()) return false;
-  std::size_t tail = (head_ + size_) % ring_.size();
+  if (size_ + bytes.size() > capacity_) return false;
+  std::size_t tail = (head_ + size_) % capacity_;
   for (std::size_t done = 0; done < bytes.size();) {
-    const std::size_t part = std::min(bytes.size() - done, ring_.size() - tail);
-    std::memcpy(ring_.data() + tail, bytes.data() + done, part);
+    const std::size_t part = std::min(bytes.size() - done, capacity_ - tail);
+    std::memcpy(ring_.get() + tail, bytes.data() + done, part);
     done += part;
-    tail = (tail + part) % ring_.size();
+    tail = (tail + part) % capacity_;
   }
   size_ += bytes.size();
   flush();
@@ -50,12 +51,12 @@ bool ClientSocket::write(std::span<const std::uint8_t> bytes) {
 
 void ClientSocket::flush() {
   while (size_ > 0 && !failed_) {
-    const std::size_t part = std::min(size_, ring_.size() - head_);
-    const socket_calls::Result sent = socket_calls::send(socket_, ring_.data() + head_, part);
+    const std::size_t part = std::min(size_, capacity_ - head_);
+    const socket_calls::Result sent = socket_calls::send(socket_, ring_.get() + head_, part);
     if (sent.outcome == socket_calls::Outcome::Failed) return fail(sent.error);
     if (sent.outcome != socket_calls::Outcome::Moved) break;
-    head_ = (head_ + sent.count) % ring_.size();
     size_ -= sent.count;
+    head_ = size_ == 0 ? 0 : (head_ + sent.count) % capacity_;
     if (events_.progressed) events_.progressed();
   }
   writable_.setEnabled(size_ > 0 && !failed_);

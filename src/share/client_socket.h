@@ -4,15 +4,18 @@
 // calls: Qt's sockets close the connection when the peer ends its sending,
 // and a client that has only half-closed (`ncat … </dev/null`) still wants
 // the stream. Bytes not yet taken wait in a ring of fixed size, allocated
-// once; a write that does not fit is refused.
+// once and left untouched beyond what is used (it starts again at its
+// beginning whenever the client has taken everything), so a client that
+// keeps up costs a page, not the whole ring; a write that does not fit is
+// refused.
 
 #include <QSocketNotifier>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "share/socket_calls.h"
 
@@ -47,7 +50,8 @@ class ClientSocket {
   socket_calls::Descriptor socket_;
   std::span<std::uint8_t> readBuffer_;
   Events events_;
-  std::vector<std::uint8_t> ring_;
+  std::unique_ptr<std::uint8_t[]> ring_;
+  std::size_t capacity_;
   std::size_t head_ = 0;
   std::size_t size_ = 0;
   QSocketNotifier readable_;
