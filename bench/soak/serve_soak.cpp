@@ -63,6 +63,17 @@ long longestReadPauseMs(const QString& path) {
   return longest;
 }
 
+// The server's notes of clients it dropped, as the trace has them.
+void printDrops(const QString& path) {
+  std::ifstream in(path.toStdString());
+  int drops = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# ", 0) != 0 || line.find(" dropped") == std::string::npos) continue;
+    if (++drops <= 5) std::printf("  %s\n", line.c_str());
+  }
+  std::printf("UBX clients dropped: %d\n", drops);
+}
+
 QByteArray monVerPolls(int count) {
   const char poll[] = {'\xB5', 'b', '\x0A', '\x04', 0, 0, '\x0E', '\x34'};
   QByteArray all;
@@ -103,6 +114,7 @@ struct Figures {
   qint64 longestStreamGapMs = 0;
   int floods = 0;
   int churned = 0;
+  int readerDropped = 0;
 };
 
 class Soak {
@@ -118,6 +130,7 @@ class Soak {
         figures.longestStreamGapMs = std::max(figures.longestStreamGapMs, now - lastData_);
       lastData_ = now;
     });
+    QObject::connect(&reader_, &QTcpSocket::disconnected, [this] { ++figures.readerDropped; });
     reader_.connectToHost(QHostAddress::LocalHost, ubx_);
     for (int i = 0; i < kIdleConnections + kSlowConnections; ++i) {
       sitting_.push_back(std::make_unique<Persistent>(metrics_, i >= kIdleConnections));
@@ -269,8 +282,10 @@ int main(int argc, char** argv) {
   std::printf("soak of %d s: %d floods of %d polls, %d short connections, %d+%d idle/slow\n",
               seconds, f.floods, kFloodFrames, f.churned, kIdleConnections, kSlowConnections);
   std::printf("longest pause between HID reads: %ld ms\n", longestReadPauseMs(trace));
-  std::printf("longest gap of the reading UBX client: %lld ms\n",
-              static_cast<long long>(f.longestStreamGapMs));
+  std::printf("longest gap of the reading UBX client: %lld ms%s\n",
+              static_cast<long long>(f.longestStreamGapMs),
+              f.readerDropped > 0 ? " (it was dropped)" : "");
+  printDrops(trace);
   std::printf("scrapes answered: %zu, failed: %d\n", f.scrapeMs.size(), f.scrapeFailures);
   std::printf("scrape answer ms: p50 %lld, p90 %lld, p99 %lld, max %lld\n",
               static_cast<long long>(percentile(f.scrapeMs, 0.5)),

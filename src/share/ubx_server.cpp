@@ -24,6 +24,7 @@ struct UbxServer::Client {
   std::string name;
   std::unique_ptr<ClientWriter> writer;  // writable mode only
   std::int64_t lastProgressMs = 0;       // took stream bytes or sent some
+  bool ended = false;                    // its sending: half-closed, or gone
   bool closed = false;
 };
 
@@ -83,6 +84,7 @@ void UbxServer::accept(qintptr descriptor) {
     if (raw->writer && !raw->closed) raw->writer->receive(bytes);
   };
   events.ended = [this, raw] {
+    raw->ended = true;
     if (notes_) notes_->note("ubx-server " + raw->name + " ended its sending; still served");
   };
   events.progressed = [raw] { raw->lastProgressMs = nowMs(); };
@@ -94,15 +96,19 @@ void UbxServer::accept(qintptr descriptor) {
   clients_.push_back(std::move(client));
 }
 
-// Idle connections must not lock out the next client for long.
+// Idle connections must not lock out the next client for long. A client that
+// has ended its sending goes first: it may be gone, and TCP says so only when
+// the stream next reaches it; among the others, the one idle longest.
 void UbxServer::makeRoom() {
-  Client* idlest = nullptr;
+  const auto before = [](const Client& a, const Client& b) {
+    if (a.ended != b.ended) return a.ended;
+    return a.lastProgressMs < b.lastProgressMs;
+  };
+  Client* first = nullptr;
   for (auto& client : clients_) {
-    if (!client->closed && (!idlest || client->lastProgressMs < idlest->lastProgressMs)) {
-      idlest = client.get();
-    }
+    if (!client->closed && (!first || before(*client, *first))) first = client.get();
   }
-  if (idlest) close(*idlest, "dropped: its place went to a new client");
+  if (first) close(*first, "dropped: its place went to a new client");
 }
 
 void UbxServer::dropStalled() {

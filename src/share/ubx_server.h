@@ -5,9 +5,9 @@
 // bounded buffer; one that lets it overflow, or takes nothing of it for
 // stallLimitMs, is dropped, so a slow client never holds up the window, the
 // device link or the other clients. When every place is taken, a new client
-// takes the place of the one that has gone longest without taking or sending
-// anything. Clients come and go at any time; the server outlives device
-// switches and unplugging. Runs on the window's event loop, without threads.
+// takes the place of one that has ended its sending, or else of the one that
+// has gone longest without taking or sending anything. Clients come and go at any time; the server
+// outlives device switches and unplugging. Runs on the window's event loop, without threads.
 
 #include <QObject>
 #include <QTcpServer>

@@ -260,6 +260,36 @@ TEST_F(UbxServerTest, IdleClientsGiveTheirPlaceToANewOne) {
   EXPECT_EQ(late.received, sent);
 }
 
+// A client that closed looks half-closed until the stream reaches it: it
+// gives its place up before a reader that is merely waiting for the stream.
+TEST_F(UbxServerTest, AClientThatEndedItsSendingGivesItsPlaceUpFirst) {
+  start(ServerLimits{.maxClients = 2});
+  Client reader(port);
+  waitForClients(1);
+  const QByteArray first = send(0, 10);
+  ASSERT_TRUE(pumpUntil([&] { return reader.received.size() == first.size(); }));
+  auto gone = std::make_unique<Client>(port);
+  waitForClients(2);
+  gone.reset();
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+      return l.find("ended its sending") != std::string::npos;
+    });
+  }));
+  Client late(port);
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+      return l.find("its place went to a new client") != std::string::npos;
+    });
+  }));
+  const QByteArray second = send(10, 10);
+  ASSERT_TRUE(pumpUntil([&] {
+    return reader.received.size() == first.size() + second.size() &&
+           late.received.size() == second.size();
+  }));
+  EXPECT_EQ(reader.socket.state(), QAbstractSocket::ConnectedState);
+}
+
 // Long before its buffer overflows at the stream's real rate.
 TEST_F(UbxServerTest, ClientThatTakesNothingForTheStallLimitIsDropped) {
   ServerLimits limits;
