@@ -109,6 +109,10 @@ gnss::UbxPassResult FrmMain::passUbx(std::uint8_t messageClass, std::uint8_t mes
                                      std::span<const std::uint8_t> payload) {
   return gnss::passUbxMessage(impl_->protocol, impl_->link, messageClass, messageId, payload);
 }
+std::size_t FrmMain::passUbxRoom() const {
+  const device::DeviceLinkState& link = impl_->link;
+  return link.deviceFound && link.settingsLoaded ? impl_->protocol.largestPassUbxPayload() : 0;
+}
 const device::DeviceLinkState& FrmMain::link() const {
   return impl_->link;
 }

@@ -70,6 +70,8 @@ class FrmMain {
   // PassUbx under the gates of every command.
   gnss::UbxPassResult passUbx(std::uint8_t messageClass, std::uint8_t messageId,
                               std::span<const std::uint8_t> payload);
+  // The largest payload passUbx takes now: 0 while its gate is closed.
+  std::size_t passUbxRoom() const;
 
   // Read access for tests and the front end.
   const device::DeviceLinkState& link() const;

@@ -125,12 +125,11 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
       qt::systemNumberLocale(), device::buildSupportedDevices(), build::kMakerSite,
       build::kMapService, [] { return diag::getActualWindowsVersion(); },
       [&window] { window->showCentred(); }, kTwipsPerPixel, sharing.observer()});
-  sharing.acceptFrames(
-      [&frm](std::uint8_t messageClass, std::uint8_t messageId,
-             std::span<const std::uint8_t> payload) {
-        return frm.passUbx(messageClass, messageId, payload);
-      },
-      pauser);
+  sharing.acceptFrames({[&frm](std::uint8_t messageClass, std::uint8_t messageId,
+                               std::span<const std::uint8_t> payload) {
+                          return frm.passUbx(messageClass, messageId, payload);
+                        },
+                        [&frm] { return frm.passUbxRoom(); }});
 
   window = std::make_unique<qt::WindowWidget>(frm.window());
   messageBox.setParent(window.get());

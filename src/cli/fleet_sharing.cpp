@@ -16,9 +16,7 @@ constexpr int kStopCheckMs = 100;
 
 // With --hid-trace the backend is the trace, which also takes the notes.
 FleetSharing::FleetSharing(const CommandContext& context)
-    : context_(context),
-      pauser_(context.runtime),
-      sharing_(dynamic_cast<platform::TraceNotes*>(&context.hid)) {}
+    : context_(context), sharing_(dynamic_cast<platform::TraceNotes*>(&context.hid)) {}
 
 bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& fleet, int& exitCode) {
   std::string error;
@@ -34,13 +32,16 @@ bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& flee
     return false;
   }
   fleet.shareReceiverBytes(sharing_.observer());
-  sharing_.acceptFrames(
-      [&fleet](std::uint8_t messageClass, std::uint8_t messageId,
-               std::span<const std::uint8_t> payload) {
-        if (fleet.sessions().empty()) return gnss::UbxPassResult::NotReady;
-        return fleet.sessions().front()->frm().passUbx(messageClass, messageId, payload);
-      },
-      pauser_);
+  sharing_.acceptFrames({[&fleet](std::uint8_t messageClass, std::uint8_t messageId,
+                                  std::span<const std::uint8_t> payload) {
+                           if (fleet.sessions().empty()) return gnss::UbxPassResult::NotReady;
+                           return fleet.sessions().front()->frm().passUbx(messageClass, messageId,
+                                                                          payload);
+                         },
+                         [&fleet]() -> std::size_t {
+                           if (fleet.sessions().empty()) return 0;
+                           return fleet.sessions().front()->frm().passUbxRoom();
+                         }});
   return true;
 }
 

@@ -9,7 +9,6 @@
 
 #include "cli/command_context.h"
 #include "cli/device_fleet.h"
-#include "cli/headless_services.h"
 #include "share/receiver_sharing.h"
 
 namespace gpsdo::cli {
@@ -26,7 +25,6 @@ class FleetSharing {
 
  private:
   const CommandContext& context_;
-  RuntimePauser pauser_;
   share::ReceiverSharing sharing_;
   bool recordingStopped_ = false;
 };

@@ -2,36 +2,38 @@
 #include "cli/metrics_server.h"
 
 #include <QTcpSocket>
-#include <QTimer>
+#include <algorithm>
+#include <chrono>
 
+#include "cli/http_request.h"
 #include "share/host_endpoint.h"
 
 namespace gpsdo::cli {
 namespace {
 
-constexpr qint64 kLargestRequest = 8192;
-constexpr int kRequestTimeoutMs = 5000;
-// More at once is no scraper but a flood; they wait for the kernel's backlog.
-constexpr int kMostConnections = 32;
+constexpr int kSweepMs = 100;
 
-void respond(QTcpSocket* socket, const char* status, const QByteArray& type, const QByteArray& body,
-             const QByteArray& extraHeaders = {}) {
-  QByteArray response = QByteArray("HTTP/1.1 ") + status + "\r\nContent-Type: " + type +
-                        "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                        "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
-  socket->write(response);
-  socket->disconnectFromHost();
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
 
-MetricsServer::MetricsServer(std::function<std::string()> page) : page_(std::move(page)) {
+MetricsServer::MetricsServer(std::function<std::string()> page, MetricsLimits limits)
+    : page_(std::move(page)), limits_(limits) {
+  connections_.reserve(limits_.connections);
   connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+  connect(&sweeper_, &QTimer::timeout, this, [this] { sweep(); });
+  sweeper_.start(kSweepMs);
 }
 
-// The connections still open go with the server; they must not call back into it.
 MetricsServer::~MetricsServer() {
-  for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) socket->disconnect(this);
+  for (Connection& connection : connections_) {
+    connection.socket->disconnect(this);
+    connection.socket->abort();
+  }
 }
 
 bool MetricsServer::listen(const share::ListenAddress& where, std::string& error) {
@@ -40,43 +42,81 @@ bool MetricsServer::listen(const share::ListenAddress& where, std::string& error
     error = "not an address: " + where.host;
     return false;
   }
+  server_.setListenBacklogSize(limits_.listenBacklog);
   if (server_.listen(host, where.port)) return true;
   error = server_.errorString().toStdString();
   return false;
 }
 
+// Nothing waits in the server's own queue, where a closing peer goes unseen.
 void MetricsServer::accept() {
-  while (open_ < kMostConnections && server_.hasPendingConnections()) {
-    QTcpSocket* socket = server_.nextPendingConnection();
-    ++open_;
-    connect(socket, &QObject::destroyed, this, [this] {
-      --open_;
-      accept();
-    });
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    if (connections_.size() >= limits_.connections) makeRoom();
+    socket->setReadBufferSize(limits_.largestRequest + 1);
+    connections_.push_back({socket, nowMs() + limits_.requestDeadlineMs, false, {}});
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
+    read(socket);  // its request may have come with it
   }
 }
 
-void MetricsServer::answer(QTcpSocket* socket) {
-  if (socket->property("answered").toBool()) return;
-  const QByteArray request = socket->peek(kLargestRequest + 1);
-  const bool whole = request.contains("\r\n\r\n") || request.contains("\n\n");
-  if (!whole && request.size() <= kLargestRequest) return;  // more to come
-  socket->setProperty("answered", true);
-  const QList<QByteArray> line = request.left(request.indexOf('\n')).trimmed().split(' ');
-  const QByteArray text = "text/plain; charset=utf-8";
-  if (!whole || line.size() != 3 || !line[2].startsWith("HTTP/")) {
-    respond(socket, "400 Bad Request", text, "bad request\n");
-  } else if (line[0] != "GET") {
-    respond(socket, "405 Method Not Allowed", text, "only GET\n", "Allow: GET\r\n");
-  } else if (line[1] != "/metrics" && !line[1].startsWith("/metrics?")) {
-    respond(socket, "404 Not Found", text, "the metrics are at /metrics\n");
-  } else {
-    respond(socket, "200 OK", "text/plain; version=0.0.4; charset=utf-8",
-            QByteArray::fromStdString(page_()));
+// A scraper sends its request at once: the oldest still sending is the
+// likeliest idle or slow; an answer not yet taken goes only after those.
+void MetricsServer::makeRoom() {
+  const auto sending = std::find_if(connections_.begin(), connections_.end(),
+                                    [](const Connection& c) { return !c.answered; });
+  drop(sending != connections_.end() ? sending->socket : connections_.front().socket);
+}
+
+MetricsServer::Connection* MetricsServer::find(QTcpSocket* socket) {
+  const auto at = std::find_if(connections_.begin(), connections_.end(),
+                               [socket](const Connection& c) { return c.socket == socket; });
+  return at == connections_.end() ? nullptr : &*at;
+}
+
+void MetricsServer::read(QTcpSocket* socket) {
+  Connection* connection = find(socket);
+  if (!connection) return;
+  if (connection->answered) {
+    socket->readAll();  // what follows the request is not looked at
+    return;
   }
+  const qint64 room = limits_.largestRequest + 1 - connection->request.size();
+  connection->request += socket->read(room);
+  if (requestComplete(connection->request) || connection->request.size() > limits_.largestRequest) {
+    answer(*connection);
+  }
+}
+
+void MetricsServer::answer(Connection& connection) {
+  connection.answered = true;
+  connection.deadlineMs = nowMs() + limits_.answerDeadlineMs;
+  const QByteArray request = std::move(connection.request);
+  connection.request = {};
+  QTcpSocket* socket = connection.socket;
+  socket->write(httpAnswer(request, limits_.largestRequest, page_));
+  socket->disconnectFromHost();
+}
+
+// The socket goes later: this may run inside its own signal.
+void MetricsServer::drop(QTcpSocket* socket) {
+  Connection* connection = find(socket);
+  if (!connection) return;
+  connections_.erase(connections_.begin() + (connection - connections_.data()));
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+}
+
+void MetricsServer::sweep() {
+  const std::int64_t now = nowMs();
+  std::erase_if(connections_, [this, now](const Connection& connection) {
+    if (now < connection.deadlineMs) return false;
+    connection.socket->disconnect(this);
+    connection.socket->abort();
+    connection.socket->deleteLater();
+    return true;
+  });
 }
 
 }  // namespace gpsdo::cli

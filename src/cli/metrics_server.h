@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// The metrics endpoint: answers a plain GET of /metrics with the page, and
-// nothing else (404, 405). Each connection gets one answer and is closed; a
-// request that does not arrive whole within a few seconds, or is too large,
-// is dropped.
+// The metrics endpoint: answers GET and HEAD of /metrics (origin or absolute
+// form) with the page, and nothing else (400, 404, 405, 505). Each connection
+// gets one answer and is closed. Every connection is taken from the listening
+// socket at once and held in a table of fixed size: a request must arrive
+// whole and small within a short deadline, an answer be taken within another,
+// and when the table is full a new connection takes the place of the oldest
+// one still sending its request, so no set of idle, slow or vanished clients
+// can hold a scraper off.
 
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "share/listen_address.h"
 
@@ -16,9 +23,19 @@ class QTcpSocket;
 
 namespace gpsdo::cli {
 
+// Room for a few hundred idle connections beside the scrapers, at a few KiB
+// each: eviction is for floods, not for the usual crowd.
+struct MetricsLimits {
+  std::size_t connections = 256;
+  int listenBacklog = 256;       // connections the kernel holds while the loop is busy
+  int requestDeadlineMs = 2000;  // from connecting to the blank line
+  int answerDeadlineMs = 5000;   // from the answer to the client taking it
+  qint64 largestRequest = 8192;
+};
+
 class MetricsServer : public QObject {
  public:
-  explicit MetricsServer(std::function<std::string()> page);
+  explicit MetricsServer(std::function<std::string()> page, MetricsLimits limits = {});
   ~MetricsServer() override;
   MetricsServer(const MetricsServer&) = delete;
   MetricsServer& operator=(const MetricsServer&) = delete;
@@ -26,14 +43,28 @@ class MetricsServer : public QObject {
   // False with the reason when the address cannot be listened on.
   bool listen(const share::ListenAddress& where, std::string& error);
   quint16 port() const { return server_.serverPort(); }
+  std::size_t openConnections() const { return connections_.size(); }
 
  private:
+  struct Connection {
+    QTcpSocket* socket = nullptr;
+    std::int64_t deadlineMs = 0;
+    bool answered = false;
+    QByteArray request;
+  };
   void accept();
-  void answer(QTcpSocket* socket);
+  void makeRoom();
+  void read(QTcpSocket* socket);
+  void answer(Connection& connection);
+  void drop(QTcpSocket* socket);
+  void sweep();
+  Connection* find(QTcpSocket* socket);
 
   std::function<std::string()> page_;
+  MetricsLimits limits_;
   QTcpServer server_;
-  int open_ = 0;  // connections accepted and not yet gone
+  QTimer sweeper_;
+  std::vector<Connection> connections_;  // oldest first
 };
 
 }  // namespace gpsdo::cli

@@ -93,8 +93,14 @@ bool FeatureProtocol::passUbx(std::uint8_t ubxClass, std::uint8_t ubxId,
 }
 
 bool FeatureProtocol::passUbxFits(std::size_t payloadSize) const {
-  return payloadSize <= std::numeric_limits<std::uint16_t>::max() &&
-         kPayloadOffset + kUbxHeaderSize + payloadSize <= state_.featureReportLength;
+  return payloadSize <= largestPassUbxPayload();
+}
+
+std::size_t FeatureProtocol::largestPassUbxPayload() const {
+  const std::size_t length = state_.featureReportLength;
+  if (length < kPayloadOffset + kUbxHeaderSize) return 0;
+  return std::min<std::size_t>(length - kPayloadOffset - kUbxHeaderSize,
+                               std::numeric_limits<std::uint16_t>::max());
 }
 
 bool FeatureProtocol::setFll(int value) {

@@ -66,8 +66,8 @@ struct DecodedSettings {
   std::optional<double> out2Frequency;  // full block only
   // The words behind the frequencies (the short block's whole hertz as an integer word).
   std::optional<FrequencyWords> out1Words, out2Words;
-  bool outputsEnabled = false;          // bit 4 (short) or bit 5 (full) of byte 2
-  bool pps = false;                     // bit 7 of byte 2, full block only
+  bool outputsEnabled = false;  // bit 4 (short) or bit 5 (full) of byte 2
+  bool pps = false;             // bit 7 of byte 2, full block only
   bool fll = false;
   std::optional<bool> out1LowPower, out2LowPower;          // low-power firmware
   std::optional<std::uint8_t> gnssMask, dynamicModelCode;  // receiver-options firmware
@@ -103,6 +103,7 @@ class FeatureProtocol {
   bool passUbx(std::uint8_t ubxClass, std::uint8_t ubxId, std::span<const std::uint8_t> payload);
   // Whether a PassUbx report can carry a payload of this size.
   bool passUbxFits(std::size_t payloadSize) const;
+  std::size_t largestPassUbxPayload() const;
   bool setFll(int value);
   bool setPps(int value);
   bool setOut1LowPower(int value);

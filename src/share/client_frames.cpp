@@ -17,11 +17,12 @@ constexpr std::size_t kLengthOffset = 4;
 ClientFrames::ClientFrames()
     : frame_(std::make_unique<std::array<std::uint8_t, kLargestUbxFrame>>()) {}
 
-void ClientFrames::feed(std::span<const std::uint8_t> bytes, const Handler& handler) {
-  for (const std::uint8_t byte : bytes) take(byte, handler);
+void ClientFrames::feed(std::span<const std::uint8_t> bytes, std::size_t largestPayload,
+                        Sink& sink) {
+  for (const std::uint8_t byte : bytes) take(byte, largestPayload, sink);
 }
 
-void ClientFrames::take(std::uint8_t byte, const Handler& handler) {
+void ClientFrames::take(std::uint8_t byte, std::size_t largestPayload, Sink& sink) {
   auto& frame = *frame_;
   if (size_ == 0 && byte != kUbxSync1) {
     ++strayBytes_;
@@ -35,12 +36,28 @@ void ClientFrames::take(std::uint8_t byte, const Handler& handler) {
   frame[size_++] = byte;
   if (size_ == kHeaderSize) {
     const std::size_t length = frame[kLengthOffset] | (std::size_t{frame[kLengthOffset + 1]} << 8);
+    if (length > largestPayload) {
+      sink.oversized(frame[2], frame[3], length);
+      abandonHeader(largestPayload, sink);
+      return;
+    }
     expected_ = kHeaderSize + length + kChecksumSize;
   }
-  if (size_ > kHeaderSize && size_ == expected_) finish(handler);
+  if (size_ > kHeaderSize && size_ == expected_) finish(sink);
 }
 
-void ClientFrames::finish(const Handler& handler) {
+// The five bytes after the sync byte are searched again. The write position
+// stays behind the read position, and a nested abandonment holds fewer bytes.
+void ClientFrames::abandonHeader(std::size_t largestPayload, Sink& sink) {
+  strayBytes_ += 2;
+  const std::array<std::uint8_t, kHeaderSize - 1> rest{(*frame_)[1], (*frame_)[2], (*frame_)[3],
+                                                       (*frame_)[4], (*frame_)[5]};
+  size_ = 0;
+  expected_ = 0;
+  for (const std::uint8_t byte : rest) take(byte, largestPayload, sink);
+}
+
+void ClientFrames::finish(Sink& sink) {
   const auto& frame = *frame_;
   std::uint8_t a = 0;
   std::uint8_t b = 0;
@@ -54,7 +71,7 @@ void ClientFrames::finish(const Handler& handler) {
     ++badChecksums_;
     return;
   }
-  handler(UbxMessage{frame[2], frame[3], std::span(frame).subspan(kHeaderSize, length)});
+  sink.frame(UbxMessage{frame[2], frame[3], std::span(frame).subspan(kHeaderSize, length)});
 }
 
 }  // namespace gpsdo::share

@@ -1,54 +1,53 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "share/client_writer.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace gpsdo::share {
 
-ClientWriter::ClientWriter(const UbxCommandPath& commands, platform::Pauser& pauser,
-                           platform::TraceNotes* notes, std::string name)
-    : commands_(commands),
-      pauser_(pauser),
-      notes_(notes),
-      name_(std::move(name)),
-      handler_([this](const UbxMessage& message) { pass(message); }) {}
+ClientWriter::ClientWriter(FrameQueue& queue, platform::TraceNotes* notes, std::string name)
+    : queue_(queue), notes_(notes), tally_(std::make_shared<ClientTally>()) {
+  tally_->name = std::move(name);
+}
 
 void ClientWriter::receive(std::span<const std::uint8_t> bytes) {
-  firstOfRead_ = true;
-  frames_.feed(bytes, handler_);
-  if (notes_ && frames_.badChecksums() != badChecksumsNoted_) {
+  queueFullOfRead_ = 0;
+  frames_.feed(bytes, queue_.largestPayload(), *this);
+  noteOfRead();
+}
+
+// One line per read, not per frame: a flood must not flood the trace.
+void ClientWriter::noteOfRead() {
+  if (!notes_) return;
+  if (queueFullOfRead_ > 0) {
+    notes_->note("ubx-server " + tally_->name + " queue full: " + std::to_string(queueFullOfRead_) +
+                 " frames refused (" + std::to_string(tally_->refused) + " refused)");
+  }
+  if (frames_.badChecksums() != badChecksumsNoted_) {
     badChecksumsNoted_ = frames_.badChecksums();
-    notes_->note("ubx-server " + name_ + " sent a frame with a wrong checksum (" +
+    notes_->note("ubx-server " + tally_->name + " sent a frame with a wrong checksum (" +
                  std::to_string(badChecksumsNoted_) + " so far); not passed on");
   }
 }
 
-void ClientWriter::pass(const UbxMessage& message) {
-  if (!firstOfRead_) pauser_.pause(kFramePauseMs);
-  firstOfRead_ = false;
-  switch (commands_(message.messageClass, message.messageId, message.payload)) {
-    case gnss::UbxPassResult::Sent:
-    case gnss::UbxPassResult::SendFailed:  // the HID trace shows the failed request
-      ++sent_;
-      return;
-    case gnss::UbxPassResult::TooLong:
-      refuse(message, "longer than a feature report");
-      return;
-    case gnss::UbxPassResult::NotReady:
-      refuse(message, "no device open with its settings loaded");
-      return;
-  }
+void ClientWriter::frame(const UbxMessage& message) {
+  if (queue_.push(tally_, message)) return;
+  ++tally_->refused;
+  ++queueFullOfRead_;
 }
 
-void ClientWriter::refuse(const UbxMessage& message, const char* reason) {
-  ++refused_;
-  if (!notes_) return;
-  char head[sizeof "frame 00 00 of 65535 payload bytes"];
-  std::snprintf(head, sizeof head, "frame %02X %02X of %zu payload bytes", message.messageClass,
-                message.messageId, message.payload.size());
-  notes_->note("ubx-server " + name_ + " " + head + " refused: " + reason + " (" +
-               std::to_string(refused_) + " refused)");
+// The header is all that was taken: the payload bytes are searched for frames.
+void ClientWriter::oversized(std::uint8_t messageClass, std::uint8_t messageId,
+                             std::size_t declaredLength) {
+  refuse(messageClass, messageId, declaredLength,
+         queue_.largestPayload() == 0 ? "no device open with its settings loaded"
+                                      : "longer than a feature report");
+}
+
+void ClientWriter::refuse(std::uint8_t messageClass, std::uint8_t messageId,
+                          std::size_t payloadSize, const char* reason) {
+  ++tally_->refused;
+  if (notes_) notes_->note(refusalNote(*tally_, messageClass, messageId, payloadSize, reason));
 }
 
 }  // namespace gpsdo::share

@@ -37,8 +37,8 @@ bool ReceiverSharing::start(const SharingOptions& options, const Say& say, std::
   return true;
 }
 
-void ReceiverSharing::acceptFrames(UbxCommandPath commands, platform::Pauser& pauser) {
-  if (server_ && writable_) server_->acceptFrames(std::move(commands), pauser);
+void ReceiverSharing::acceptFrames(UbxCommandPath path) {
+  if (server_ && writable_) server_->acceptFrames(std::move(path));
 }
 
 void ReceiverSharing::receiverBytes(std::span<const std::uint8_t> bytes) {

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "device/receiver_bytes.h"
-#include "platform/services.h"
 #include "platform/trace_notes.h"
-#include "share/client_writer.h"
+#include "share/frame_queue.h"
 
 namespace gpsdo::share {
 
@@ -43,7 +42,7 @@ class ReceiverSharing final : public device::ReceiverByteObserver {
   device::ReceiverByteObserver* observer() { return server_ || recorder_ ? this : nullptr; }
 
   // Writable mode: where client frames go, once the window exists.
-  void acceptFrames(UbxCommandPath commands, platform::Pauser& pauser);
+  void acceptFrames(UbxCommandPath path);
 
   void receiverBytes(std::span<const std::uint8_t> bytes) override;
 

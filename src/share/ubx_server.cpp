@@ -2,31 +2,42 @@
 #include "share/ubx_server.h"
 
 #include <QHostAddress>
-#include <QTcpSocket>
 #include <algorithm>
+#include <chrono>
 
+#include "share/client_socket.h"
 #include "share/host_endpoint.h"
 
 namespace gpsdo::share {
+namespace {
+
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
 
 struct UbxServer::Client {
-  QTcpSocket* socket = nullptr;
+  std::unique_ptr<ClientSocket> socket;
   std::string name;
   std::unique_ptr<ClientWriter> writer;  // writable mode only
+  std::int64_t lastProgressMs = 0;       // took stream bytes or sent some
+  bool ended = false;                    // its sending: half-closed, or gone
   bool closed = false;
 };
 
-UbxServer::UbxServer(platform::TraceNotes* notes, ServerLimits limits)
-    : notes_(notes), limits_(limits) {
-  QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { acceptClients(); });
+void UbxServer::Listener::incomingConnection(qintptr socket) {
+  if (onConnection) onConnection(socket);
 }
 
-UbxServer::~UbxServer() {
-  for (auto& client : clients_) {
-    client->socket->disconnect(this);
-    client->socket->abort();
-  }
+UbxServer::UbxServer(platform::TraceNotes* notes, ServerLimits limits)
+    : notes_(notes), limits_(limits) {
+  server_.onConnection = [this](qintptr socket) { accept(socket); };
 }
+
+UbxServer::~UbxServer() = default;
 
 bool UbxServer::listen(const ListenAddress& address, std::string& error) {
   const QHostAddress host = hostAddress(address.host);
@@ -50,9 +61,8 @@ bool UbxServer::loopbackOnly() const {
   return server_.serverAddress().isLoopback();
 }
 
-void UbxServer::acceptFrames(UbxCommandPath commands, platform::Pauser& pauser) {
-  commands_ = std::move(commands);
-  pauser_ = &pauser;
+void UbxServer::acceptFrames(UbxCommandPath path) {
+  queue_ = std::make_unique<FrameQueue>(std::move(path), notes_, limits_.queue);
 }
 
 std::size_t UbxServer::clientCount() const {
@@ -60,59 +70,74 @@ std::size_t UbxServer::clientCount() const {
       std::count_if(clients_.begin(), clients_.end(), [](const auto& c) { return !c->closed; }));
 }
 
-void UbxServer::acceptClients() {
-  while (QTcpSocket* socket = server_.nextPendingConnection()) {
-    auto client = std::make_unique<Client>();
-    client->socket = socket;
-    client->name = endpointText(socket->peerAddress(), socket->peerPort());
-    if (clientCount() >= limits_.maxClients) {
-      if (notes_) notes_->note("ubx-server " + client->name + " refused: too many clients");
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    if (commands_) {
-      client->writer = std::make_unique<ClientWriter>(commands_, *pauser_, notes_, client->name);
-    }
-    Client* raw = client.get();
-    QObject::connect(socket, &QTcpSocket::readyRead, this, [this, raw] { readFrom(*raw); });
-    QObject::connect(socket, &QTcpSocket::disconnected, this,
-                     [this, raw] { close(*raw, "disconnected"); });
-    if (notes_) notes_->note("ubx-server " + client->name + " connected");
-    clients_.push_back(std::move(client));
-  }
+void UbxServer::accept(qintptr descriptor) {
+  if (clientCount() >= limits_.maxClients) makeRoom();
+  auto client = std::make_unique<Client>();
+  Client* raw = client.get();
+  const auto socket = static_cast<socket_calls::Descriptor>(descriptor);
+  client->name = socket_calls::peerName(socket);
+  client->lastProgressMs = nowMs();
+  if (queue_) client->writer = std::make_unique<ClientWriter>(*queue_, notes_, client->name);
+  ClientSocket::Events events;
+  // A read-only server drains what clients send and ignores it.
+  events.received = [raw](std::span<const std::uint8_t> bytes) {
+    if (raw->writer && !raw->closed) raw->writer->receive(bytes);
+  };
+  events.ended = [this, raw] {
+    raw->ended = true;
+    if (notes_) notes_->note("ubx-server " + raw->name + " ended its sending; still served");
+  };
+  events.progressed = [raw] { raw->lastProgressMs = nowMs(); };
+  events.failed = [this, raw](const std::string& why) { close(*raw, "disconnected: " + why); };
+  client->socket =
+      std::make_unique<ClientSocket>(socket, limits_.clientBufferBytes,
+                                     limits_.kernelSendBufferBytes, readBuffer_, std::move(events));
+  if (notes_) notes_->note("ubx-server " + client->name + " connected");
+  clients_.push_back(std::move(client));
 }
 
-void UbxServer::readFrom(Client& client) {
-  while (!client.closed && client.socket->bytesAvailable() > 0) {
-    const qint64 n = client.socket->read(reinterpret_cast<char*>(readBuffer_.data()),
-                                         static_cast<qint64>(readBuffer_.size()));
-    if (n <= 0) return;
-    // A read-only server drains what clients send and ignores it.
-    if (client.writer)
-      client.writer->receive(std::span(readBuffer_).first(static_cast<std::size_t>(n)));
+// Idle connections must not lock out the next client for long. A client that
+// has ended its sending goes first: it may be gone, and TCP says so only when
+// the stream next reaches it; among the others, the one idle longest.
+void UbxServer::makeRoom() {
+  const auto before = [](const Client& a, const Client& b) {
+    if (a.ended != b.ended) return a.ended;
+    return a.lastProgressMs < b.lastProgressMs;
+  };
+  Client* first = nullptr;
+  for (auto& client : clients_) {
+    if (!client->closed && (!first || before(*client, *first))) first = client.get();
+  }
+  if (first) close(*first, "dropped: its place went to a new client");
+}
+
+void UbxServer::dropStalled() {
+  const std::int64_t now = nowMs();
+  for (auto& client : clients_) {
+    if (!client->closed && client->socket->waiting() > 0 &&
+        now - client->lastProgressMs > limits_.stallLimitMs) {
+      close(*client,
+            "dropped: took nothing for " + std::to_string(limits_.stallLimitMs / 1000) + " s");
+    }
   }
 }
 
 void UbxServer::receiverBytes(std::span<const std::uint8_t> bytes) {
+  dropStalled();
   for (auto& client : clients_) {
     if (client->closed) continue;
-    const auto waiting = static_cast<std::size_t>(client->socket->bytesToWrite());
-    if (waiting + bytes.size() > limits_.clientBufferBytes) {
+    const std::size_t waiting = client->socket->waiting();
+    if (!client->socket->write(bytes)) {
       close(*client, "dropped: " + std::to_string(waiting) + " bytes not taken");
-      continue;
     }
-    client->socket->write(reinterpret_cast<const char*>(bytes.data()),
-                          static_cast<qint64>(bytes.size()));
   }
 }
 
-// Sockets go later, from the event loop: close may run inside their own signals.
+// Clients go later, from the event loop: close may run inside their own events.
 void UbxServer::close(Client& client, const std::string& why) {
   if (client.closed) return;
   client.closed = true;
-  client.socket->disconnect(this);
-  client.socket->abort();
+  client.socket->stop();
   if (notes_) notes_->note("ubx-server " + client.name + " " + why);
   if (removalQueued_) return;
   removalQueued_ = true;
@@ -122,10 +147,7 @@ void UbxServer::close(Client& client, const std::string& why) {
 
 void UbxServer::removeClosed() {
   removalQueued_ = false;
-  std::erase_if(clients_, [](const std::unique_ptr<Client>& client) {
-    if (client->closed) client->socket->deleteLater();
-    return client->closed;
-  });
+  std::erase_if(clients_, [](const std::unique_ptr<Client>& client) { return client->closed; });
 }
 
 }  // namespace gpsdo::share

@@ -2,32 +2,38 @@
 #pragma once
 // The receiver's byte stream for TCP clients (gpsd, ubxtool, PyGPSClient):
 // every byte goes to every client, unchanged and in order. Each client has a
-// bounded buffer; one that lets it overflow is dropped, so a slow client never
-// holds up the window, the device link or the other clients. Clients come and
-// go at any time; the server outlives device switches and unplugging. Runs on
-// the window's event loop, without threads.
+// bounded buffer; one that lets it overflow, or takes nothing of it for
+// stallLimitMs, is dropped, so a slow client never holds up the window, the
+// device link or the other clients. When every place is taken, a new client
+// takes the place of one that has ended its sending, or else of the one that
+// has gone longest without taking or sending anything. Clients come and go at any time; the server
+// outlives device switches and unplugging. Runs on the window's event loop, without threads.
 
 #include <QObject>
 #include <QTcpServer>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "device/receiver_bytes.h"
-#include "platform/services.h"
 #include "platform/trace_notes.h"
 #include "share/client_writer.h"
+#include "share/frame_queue.h"
 #include "share/listen_address.h"
-
-class QTcpSocket;
 
 namespace gpsdo::share {
 
 struct ServerLimits {
   std::size_t clientBufferBytes = 256 * 1024;  // minutes of the stream
   std::size_t maxClients = 16;
+  // Loopback's kernel buffers hold minutes of the stream before a client that
+  // never reads stops taking it; a minute more without progress is no reader.
+  int stallLimitMs = 60 * 1000;
+  int kernelSendBufferBytes = 16 * 1024;
+  QueueLimits queue = {};
 };
 
 class UbxServer final : public QObject, public device::ReceiverByteObserver {
@@ -41,25 +47,34 @@ class UbxServer final : public QObject, public device::ReceiverByteObserver {
   std::string address() const;
   bool loopbackOnly() const;
 
-  // Writable mode: whole frames from clients go to commands, paced by pauser.
-  void acceptFrames(UbxCommandPath commands, platform::Pauser& pauser);
+  // Writable mode: whole frames from clients go to the receiver through path,
+  // from a queue drained at the device's pacing.
+  void acceptFrames(UbxCommandPath path);
 
   void receiverBytes(std::span<const std::uint8_t> bytes) override;
   std::size_t clientCount() const;
 
  private:
   struct Client;
-  void acceptClients();
-  void readFrom(Client& client);
+  // Takes each connection before Qt wraps it in a socket of its own.
+  class Listener final : public QTcpServer {
+   public:
+    std::function<void(qintptr)> onConnection;
+
+   protected:
+    void incomingConnection(qintptr socket) override;
+  };
+  void accept(qintptr socket);
   void close(Client& client, const std::string& why);
   void removeClosed();
+  void makeRoom();
+  void dropStalled();
 
   platform::TraceNotes* notes_;
   ServerLimits limits_;
-  QTcpServer server_;
+  Listener server_;
   std::vector<std::unique_ptr<Client>> clients_;
-  UbxCommandPath commands_;
-  platform::Pauser* pauser_ = nullptr;
+  std::unique_ptr<FrameQueue> queue_;
   std::array<std::uint8_t, 4096> readBuffer_{};
   bool removalQueued_ = false;
 };

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The metrics page of several devices that come and go, and the endpoint's answers.
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,127 @@ TEST_F(ServeTest, AnswersOnlyAPlainGetOfTheMetrics) {
   EXPECT_EQ(fetch(server.port(), "POST /metrics HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 405", 0), 0u);
   EXPECT_EQ(fetch(server.port(), "nonsense\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
   EXPECT_EQ(fetch(server.port(), QByteArray(9000, 'x')).rfind("HTTP/1.1 400", 0), 0u);
+}
+
+// What HTTP/1.1 asks of a server besides the plain GET.
+TEST_F(ServeTest, HeadAbsoluteTargetsAndVersions) {
+  const std::string page = "gpsdo_connected{serial=\"A\"} 1\n";
+  MetricsServer server([&page] { return page; });
+  std::string error;
+  ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
+  const std::string here = "127.0.0.1:" + std::to_string(server.port());
+  const std::string length = "Content-Length: " + std::to_string(page.size()) + "\r\n";
+  struct Case {
+    std::string request;
+    const char* status;
+    bool body;  // the page follows the head
+  };
+  const std::vector<Case> cases{
+      {"GET http://" + here + "/metrics HTTP/1.1", "200 OK", true},
+      {"GET HTTP://" + here + "/metrics?name[]=x HTTP/1.1", "200 OK", true},
+      {"GET /metrics HTTP/1.0", "200 OK", true},
+      {"HEAD /metrics HTTP/1.1", "200 OK", false},
+      {"HEAD http://" + here + "/metrics HTTP/1.1", "200 OK", false},
+      {"GET http://" + here + " HTTP/1.1", "404 Not Found", false},
+      {"GET http://" + here + "/other HTTP/1.1", "404 Not Found", false},
+      {"GET /metrics HTTP/9.9", "505 HTTP Version Not Supported", false},
+      {"GET /metrics HTTP/2.0", "505 HTTP Version Not Supported", false},
+      {"GET /metrics HTTP/1.10", "400 Bad Request", false},
+      {"GET /metrics ICY/1.1", "400 Bad Request", false},
+      {"GET metrics HTTP/1.1", "400 Bad Request", false},
+      {"DELETE /metrics HTTP/1.1", "405 Method Not Allowed", false},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = fetch(
+        server.port(), QByteArray::fromStdString(c.request + "\r\nHost: " + here + "\r\n\r\n"));
+    EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + c.status + "\r\n", 0), 0u)
+        << c.request << "\n"
+        << answer;
+    const bool withPage = answer.find("\r\n\r\n" + page) != std::string::npos;
+    EXPECT_EQ(withPage, c.body) << c.request;
+    if (std::string(c.status) == "200 OK") {
+      EXPECT_NE(answer.find(length), std::string::npos) << c.request;  // HEAD's too
+      if (!c.body) {
+        EXPECT_EQ(answer.substr(answer.size() - 4), "\r\n\r\n") << c.request;
+      }
+    }
+  }
+  EXPECT_NE(fetch(server.port(), "DELETE /metrics HTTP/1.1\r\n\r\n").find("Allow: GET, HEAD\r\n"),
+            std::string::npos);
+}
+
+void pump(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool pumpUntil(const std::function<bool()>& done) {
+  for (int waited = 0; waited < 10000; waited += 10) {
+    if (done()) return true;
+    pump(10);
+  }
+  return done();
+}
+
+// Connections that close at any moment, before or after sending, or that
+// send their request and go without reading: each gives its place back.
+TEST_F(ServeTest, ABurstOfConnectAndCloseLeavesEveryPlaceFree) {
+  MetricsServer server([] { return std::string("x 1\n"); });
+  std::string error;
+  ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
+  for (int batch = 0; batch < 10; ++batch) {
+    std::vector<std::unique_ptr<QTcpSocket>> burst;
+    for (int i = 0; i < 30; ++i) {
+      auto socket = std::make_unique<QTcpSocket>();
+      socket->connectToHost(QHostAddress::LocalHost, server.port());
+      ASSERT_TRUE(socket->waitForConnected(5000));
+      if (i % 3 != 0) socket->write("GET /metrics HTTP/1.1\r\n\r\n");
+      if (i % 3 == 2) socket->write("GET /metrics HTTP/1.1\r\n");  // cut off mid-request
+      socket->waitForBytesWritten(1000);
+      burst.push_back(std::move(socket));
+    }
+    burst.clear();  // all close at once, most before the server has looked at them
+    pump(1);
+  }
+  const std::string ok = fetch(server.port(), "GET /metrics HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK", 0), 0u) << ok;
+  EXPECT_TRUE(pumpUntil([&] { return server.openConnections() == 0; }))
+      << server.openConnections() << " still held";
+}
+
+// 200 connections that never send, 20 that send a byte a second: every
+// scrape is still answered, with room for them all and with room for far
+// fewer (the oldest still sending gives its place up).
+TEST_F(ServeTest, IdleAndSlowConnectionsCannotHoldAScraperOff) {
+  for (const std::size_t places : {MetricsLimits{}.connections, std::size_t{32}}) {
+    MetricsLimits limits;
+    limits.connections = places;
+    MetricsServer server([] { return std::string("x 1\n"); }, limits);
+    std::string error;
+    ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 220; ++i) {
+      idle.push_back(std::make_unique<QTcpSocket>());
+      idle.back()->connectToHost(QHostAddress::LocalHost, server.port());
+      if (i % 20 == 0) pump(1);
+    }
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+      for (std::size_t i = 200; i < idle.size(); ++i) idle[i]->write("G", 1);
+    });
+    drip.start(1000);
+    pump(200);
+    for (int scrape = 0; scrape < 5; ++scrape) {
+      QElapsedTimer clock;
+      clock.start();
+      const std::string ok = fetch(server.port(), "GET /metrics HTTP/1.1\r\n\r\n");
+      EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK", 0), 0u) << places << " scrape " << scrape << ": " << ok;
+      EXPECT_LT(clock.elapsed(), 2000) << places << " scrape " << scrape;  // generous, not the goal
+      pump(300);
+    }
+    EXPECT_LE(server.openConnections(), places);
+  }
 }
 
 TEST_F(ServeTest, ConnectionsBeyondTheLimitWaitTheirTurn) {

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // record and serve --ubx: the receiver's stream of one device, shared.
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#include "sim/ubx_frame.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/sim/ubx_reader.h"
 
@@ -51,6 +58,102 @@ TEST_F(UbxSharingTest, UsageAndDeviceChoice) {
   EXPECT_NE(run({"serve", "--ubx", "0"}), code(ExitCode::Success));
   EXPECT_NE(run({"record", path.string()}), code(ExitCode::Success));
   EXPECT_FALSE(fs::exists(path));
+}
+
+void pump(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// "2026-12-20T09:44:28.935Z readInput ..." -> milliseconds of the day.
+std::int64_t traceTimeMs(const std::string& line) {
+  const auto field = [&](std::size_t at, std::size_t size) {
+    return std::stoll(line.substr(at, size));
+  };
+  return ((field(11, 2) * 60 + field(14, 2)) * 60 + field(17, 2)) * 1000 + field(20, 3);
+}
+
+// The longest time between two input reads in the trace.
+std::int64_t longestReadPauseMs(const fs::path& trace) {
+  std::ifstream in(trace);
+  std::int64_t longest = 0;
+  std::int64_t last = -1;
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() < 24 || line.compare(24, 10, " readInput") != 0) continue;
+    std::int64_t at = traceTimeMs(line);
+    if (last >= 0 && at < last) at += 24 * 3600 * 1000;  // past midnight
+    if (last >= 0) longest = std::max(longest, at - last);
+    last = at;
+  }
+  return longest;
+}
+
+// 2000 MON-VER polls in one write: the device's reads go on undisturbed, a
+// second client's stream keeps its rhythm, the flooding client is refused
+// what does not fit the queue and stays connected.
+TEST_F(UbxSharingTest, AWritableFloodStallsNeitherTheReadsNorTheStream) {
+  const fs::path trace = path.string() + ".trace";
+  QProcess serve;
+  serve.setProgram(QStringLiteral(GPSDO_CLI_PROGRAM));
+  serve.setArguments({"serve", "--simulate=dual:1.09:F", "--ubx", "127.0.0.1:0", "--ubx-writable",
+                      "--hid-trace", QString::fromStdString(trace.string())});
+  serve.start();
+  ASSERT_TRUE(serve.waitForStarted(10000));
+  ASSERT_TRUE(serve.waitForReadyRead(10000));
+  const QString first = QString::fromUtf8(serve.readLine()).trimmed();
+  const quint16 port = static_cast<quint16>(first.section(':', -1).section(',', 0, 0).toUInt());
+  ASSERT_NE(port, 0) << first.toStdString();
+
+  QTcpSocket reader;
+  QElapsedTimer clock;
+  std::int64_t lastData = -1;
+  std::int64_t longestGap = 0;
+  std::int64_t floodAt = -1;
+  QObject::connect(&reader, &QTcpSocket::readyRead, [&] {
+    reader.readAll();
+    const std::int64_t at = clock.elapsed();
+    if (floodAt >= 0 && lastData >= 0) longestGap = std::max(longestGap, at - lastData);
+    lastData = at;
+  });
+  clock.start();
+  reader.connectToHost(QHostAddress::LocalHost, port);
+  // The stream has begun: the device is open and its settings are loaded.
+  for (int waited = 0; lastData < 0 && waited < 10000; waited += 50) pump(50);
+  ASSERT_GE(lastData, 0) << "no stream";
+  pump(1500);
+
+  QTcpSocket writer;
+  QByteArray writerReceived;
+  QObject::connect(&writer, &QTcpSocket::readyRead, [&] { writerReceived += writer.readAll(); });
+  writer.connectToHost(QHostAddress::LocalHost, port);
+  ASSERT_TRUE(writer.waitForConnected(5000));
+  const std::vector<std::uint8_t> poll = sim::ubxFrame(0x0A, 0x04, {});
+  QByteArray flood;
+  for (int i = 0; i < 2000; ++i) flood.append(reinterpret_cast<const char*>(poll.data()), 8);
+  floodAt = clock.elapsed();
+  writer.write(flood);
+  pump(4000);
+  const std::size_t streamAfterFlood = static_cast<std::size_t>(writerReceived.size());
+  pump(1200);
+
+  EXPECT_EQ(writer.state(), QAbstractSocket::ConnectedState);
+  EXPECT_GT(static_cast<std::size_t>(writerReceived.size()), streamAfterFlood);  // still served
+  serve.terminate();
+  if (!serve.waitForFinished(5000)) serve.kill();
+  serve.waitForFinished(5000);
+
+  // The simulated receiver sends once a second.
+  EXPECT_LE(longestGap, 1500) << "the second client waited this long";
+  EXPECT_LE(longestReadPauseMs(trace), 200);
+  std::string text;
+  {
+    std::ifstream in(trace);  // closed before the file goes, as Windows wants
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(text.find("queue full"), std::string::npos);
+  EXPECT_NE(text.find(" [64] 00 08 0A 04 00 00 "), std::string::npos);  // polls went
+  fs::remove(trace);
 }
 
 }  // namespace

@@ -19,9 +19,18 @@ struct Seen {
   friend bool operator==(const Seen&, const Seen&) = default;
 };
 
-class ClientFramesTest : public ::testing::Test {
+struct Header {
+  std::uint8_t cls;
+  std::uint8_t id;
+  std::size_t declared;
+  friend bool operator==(const Header&, const Header&) = default;
+};
+
+class ClientFramesTest : public ::testing::Test, private ClientFrames::Sink {
  protected:
-  void feed(const Bytes& bytes) { frames.feed(bytes, handler); }
+  void feed(const Bytes& bytes, std::size_t largestPayload = 65535) {
+    frames.feed(bytes, largestPayload, *this);
+  }
   static Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -30,9 +39,15 @@ class ClientFramesTest : public ::testing::Test {
 
   ClientFrames frames;
   std::vector<Seen> seen;
-  ClientFrames::Handler handler = [this](const UbxMessage& m) {
+  std::vector<Header> headers;  // abandoned
+
+ private:
+  void frame(const UbxMessage& m) override {
     seen.push_back({m.messageClass, m.messageId, Bytes(m.payload.begin(), m.payload.end())});
-  };
+  }
+  void oversized(std::uint8_t cls, std::uint8_t id, std::size_t declared) override {
+    headers.push_back({cls, id, declared});
+  }
 };
 
 TEST_F(ClientFramesTest, WholeFramesInOrderWhereverTheReadsSplitThem) {
@@ -65,6 +80,41 @@ TEST_F(ClientFramesTest, TheLargestDeclaredFrameIsStillCollected) {
   feed(sim::ubxFrame(0x06, 0x8A, payload));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].payload, payload);
+}
+
+// A stray header costs at most the longest frame the device takes, and a
+// length beyond that is abandoned at once; the frames behind it all arrive.
+TEST_F(ClientFramesTest, AStrayHeaderSwallowsAtMostOneFrameTheDeviceCouldTake) {
+  constexpr std::size_t kRoom = 58;  // a 64-byte feature report
+  const Bytes poll = sim::ubxFrame(0x0A, 0x04, {});
+  struct Case {
+    const char* what;
+    Bytes stray;
+    std::size_t pollsLost;
+    std::vector<Header> abandoned;
+  };
+  const std::vector<Case> cases{
+      {"length 65535", {0xB5, 0x62, 0x06, 0x8A, 0xFF, 0xFF}, 0, {{0x06, 0x8A, 65535}}},
+      {"length 59", {0xB5, 0x62, 0x06, 0x8A, 59, 0x00}, 0, {{0x06, 0x8A, 59}}},
+      {"header holding a sync pair",
+       {0xB5, 0x62, 0xB5, 0x62, 0xFF, 0xFF},
+       0,
+       {{0xB5, 0x62, 65535}, {0xFF, 0xFF, 0x62B5}}},
+      // 58 + 2 bytes taken as its payload and checksum: the next 8 polls.
+      {"length 58", {0xB5, 0x62, 0x06, 0x8A, 58, 0x00}, 8, {}},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    headers.clear();
+    frames = ClientFrames();
+    Bytes bytes = c.stray;
+    for (int i = 0; i < 20; ++i) bytes.insert(bytes.end(), poll.begin(), poll.end());
+    // Split after the header: the limit holds across reads too.
+    feed(Bytes(bytes.begin(), bytes.begin() + 6), kRoom);
+    feed(Bytes(bytes.begin() + 6, bytes.end()), kRoom);
+    EXPECT_EQ(seen.size(), 20 - c.pollsLost) << c.what;
+    EXPECT_EQ(headers, c.abandoned) << c.what;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <vector>
 
 #include "sim/ubx_frame.h"
@@ -13,66 +16,95 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct CountingPauser : platform::Pauser {
-  std::vector<int> pauses;
-  std::size_t* passedSoFar = nullptr;
-  std::vector<std::size_t> passedAtPause;
-  void pause(int milliseconds) override {
-    pauses.push_back(milliseconds);
-    passedAtPause.push_back(*passedSoFar);
-  }
-};
-
 class ClientWriterTest : public ::testing::Test {
  protected:
-  ClientWriterTest() { pauser.passedSoFar = &passedCount; }
+  Bytes polls(std::size_t count) const {
+    Bytes all;
+    for (std::size_t i = 0; i < count; ++i) all.insert(all.end(), poll.begin(), poll.end());
+    return all;
+  }
+  void drain() {
+    while (queue.size() > 0) queue.sendNext();
+  }
 
+  const Bytes poll = sim::ubxFrame(0x0A, 0x04, {});
   gnss::UbxPassResult answer = gnss::UbxPassResult::Sent;
+  std::size_t room = 58;      // a 64-byte feature report
   std::vector<Bytes> passed;  // class, id, payload
-  std::size_t passedCount = 0;
-  UbxCommandPath commands = [this](std::uint8_t cls, std::uint8_t id,
-                                   std::span<const std::uint8_t> payload) {
-    Bytes message{cls, id};
-    message.insert(message.end(), payload.begin(), payload.end());
-    passed.push_back(message);
-    ++passedCount;
-    return answer;
-  };
-  CountingPauser pauser;
   testing::RecordingNotes notes;
-  ClientWriter writer{commands, pauser, &notes, "127.0.0.1:5000"};
+  FrameQueue queue{
+      {[this](std::uint8_t cls, std::uint8_t id, std::span<const std::uint8_t> payload) {
+         Bytes message{cls, id};
+         message.insert(message.end(), payload.begin(), payload.end());
+         passed.push_back(message);
+         return answer;
+       },
+       [this] { return room; }},
+      &notes,
+      QueueLimits{4, 6, 1024}};
+  ClientWriter writer{queue, &notes, "127.0.0.1:5000"};
 };
 
-TEST_F(ClientWriterTest, EachFrameIsOneCommandAndFramesOfOneReadArePaced) {
-  Bytes read = sim::ubxFrame(0x0A, 0x04, {});
+TEST_F(ClientWriterTest, FramesWaitInTheQueueAndGoOneByOneInOrder) {
+  Bytes read = poll;
   const Bytes rate = sim::ubxFrame(0x06, 0x01, Bytes{0x01, 0x07, 1});
   read.insert(read.end(), rate.begin(), rate.end());
   read.insert(read.end(), rate.begin(), rate.begin() + 3);  // the rest comes later
   writer.receive(read);
   writer.receive(Bytes(rate.begin() + 3, rate.end()));
+  EXPECT_TRUE(passed.empty());  // reading never waits for the device
+  EXPECT_EQ(writer.waiting(), 3u);
 
+  queue.sendNext();
+  EXPECT_EQ(passed.size(), 1u);
+  drain();
   EXPECT_EQ(passed, (std::vector<Bytes>{
                         {0x0A, 0x04}, {0x06, 0x01, 0x01, 0x07, 1}, {0x06, 0x01, 0x01, 0x07, 1}}));
-  EXPECT_EQ(pauser.pauses, std::vector<int>{kFramePauseMs});
-  EXPECT_EQ(pauser.passedAtPause, std::vector<std::size_t>{1});  // between the first two
   EXPECT_EQ(writer.sent(), 3u);
   EXPECT_TRUE(notes.lines.empty());
 }
 
+// Per client 4, in all 6 frames: a second client finds the rest of the room.
+TEST_F(ClientWriterTest, AFullQueueRefusesFramesWithOneNotePerRead) {
+  ClientWriter other{queue, &notes, "127.0.0.1:5001"};
+  writer.receive(polls(10));
+  other.receive(polls(10));
+  EXPECT_EQ(writer.waiting(), 4u);
+  EXPECT_EQ(other.waiting(), 2u);
+  EXPECT_EQ(writer.refused(), 6u);
+  EXPECT_EQ(other.refused(), 8u);
+  EXPECT_EQ(notes.lines,
+            (std::vector<std::string>{
+                "ubx-server 127.0.0.1:5000 queue full: 6 frames refused (6 refused)",
+                "ubx-server 127.0.0.1:5001 queue full: 8 frames refused (8 refused)"}));
+  drain();
+  EXPECT_EQ(passed.size(), 6u);
+  writer.receive(polls(1));  // room again
+  EXPECT_EQ(writer.waiting(), 1u);
+}
+
 TEST_F(ClientWriterTest, RefusedFramesAreCountedAndNoted) {
+  writer.receive(sim::ubxFrame(0x06, 0x8A, Bytes(100, 0)));  // refused at its header
   answer = gnss::UbxPassResult::TooLong;
-  writer.receive(sim::ubxFrame(0x06, 0x8A, Bytes(100, 0)));
+  writer.receive(sim::ubxFrame(0x06, 0x8A, Bytes(50, 0)));
+  drain();
   answer = gnss::UbxPassResult::NotReady;
-  writer.receive(sim::ubxFrame(0x0A, 0x04, {}));
-  EXPECT_EQ(writer.refused(), 2u);
+  writer.receive(poll);
+  drain();
+  room = 0;
+  writer.receive(sim::ubxFrame(0x06, 0x01, Bytes{0x01, 0x07, 1}));
+  EXPECT_EQ(writer.refused(), 4u);
   EXPECT_EQ(writer.sent(), 0u);
-  ASSERT_EQ(notes.lines.size(), 2u);
-  EXPECT_EQ(notes.lines[0],
-            "ubx-server 127.0.0.1:5000 frame 06 8A of 100 payload bytes refused: longer than a "
-            "feature report (1 refused)");
-  EXPECT_EQ(notes.lines[1],
-            "ubx-server 127.0.0.1:5000 frame 0A 04 of 0 payload bytes refused: no device open "
-            "with its settings loaded (2 refused)");
+  EXPECT_EQ(notes.lines,
+            (std::vector<std::string>{
+                "ubx-server 127.0.0.1:5000 frame 06 8A of 100 payload bytes refused: longer than "
+                "a feature report (1 refused)",
+                "ubx-server 127.0.0.1:5000 frame 06 8A of 50 payload bytes refused: longer than "
+                "a feature report (2 refused)",
+                "ubx-server 127.0.0.1:5000 frame 0A 04 of 0 payload bytes refused: no device "
+                "open with its settings loaded (3 refused)",
+                "ubx-server 127.0.0.1:5000 frame 06 01 of 3 payload bytes refused: no device "
+                "open with its settings loaded (4 refused)"}));
 }
 
 TEST_F(ClientWriterTest, WrongChecksumIsNotedOncePerRead) {
@@ -80,9 +112,33 @@ TEST_F(ClientWriterTest, WrongChecksumIsNotedOncePerRead) {
   bad.back() ^= 1;
   writer.receive(Bytes{bad.begin(), bad.end()});
   writer.receive(Bytes{});
+  drain();
   EXPECT_TRUE(passed.empty());
   ASSERT_EQ(notes.lines.size(), 1u);
   EXPECT_NE(notes.lines[0].find("wrong checksum (1 so far)"), std::string::npos);
+}
+
+// The queue's own timer keeps the device's pacing between frames.
+TEST_F(ClientWriterTest, TheTimerSpacesTheFrames) {
+  std::vector<qint64> at;
+  QElapsedTimer clock;
+  FrameQueue timed{{[&](std::uint8_t, std::uint8_t, std::span<const std::uint8_t>) {
+                      at.push_back(clock.nsecsElapsed());
+                      return gnss::UbxPassResult::Sent;
+                    },
+                    [] { return std::size_t{58}; }},
+                   nullptr};
+  ClientWriter client{timed, nullptr, "c"};
+  clock.start();
+  client.receive(polls(5));
+  while (at.size() < 5 && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QThread::usleep(200);
+  }
+  ASSERT_EQ(at.size(), 5u);
+  for (std::size_t i = 1; i < at.size(); ++i) {
+    EXPECT_GE(at[i] - at[i - 1], (kFramePauseMs - 1) * 1'000'000) << i;  // timer granularity
+  }
 }
 
 }  // namespace

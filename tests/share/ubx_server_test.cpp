@@ -7,11 +7,11 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/null_services.h"
 #include "sim/ubx_frame.h"
 #include "tests/share/recording_notes.h"
 
@@ -58,11 +58,13 @@ using NativeSocket = SOCKET;
 void closeSocket(NativeSocket fd) {
   ::closesocket(fd);
 }
+constexpr int kShutWrite = SD_SEND;
 #else
 using NativeSocket = int;
 void closeSocket(NativeSocket fd) {
   ::close(fd);
 }
+constexpr int kShutWrite = SHUT_WR;
 #endif
 
 // A client that connects and never reads, with the smallest receive buffer.
@@ -140,23 +142,30 @@ TEST_F(UbxServerTest, EveryClientGetsEveryByteInOrderAndClientsComeAndGo) {
   EXPECT_EQ(first->received, before);
   EXPECT_EQ(second.received, before);
 
-  first.reset();  // goes away; the server keeps serving
-  waitForClients(1);
+  // Goes away; the server keeps serving. A closed peer and a half-closed one
+  // look alike until the stream reaches them.
+  first.reset();
+  QByteArray between;
+  std::size_t next = 500;
+  ASSERT_TRUE(pumpUntil([&] {
+    between += send(next++, 1);
+    return server->clientCount() == 1;
+  }));
   Client third(port);
   waitForClients(2);
-  const QByteArray after = send(500, 500);
+  const QByteArray after = send(next, 500);
   ASSERT_TRUE(pumpUntil([&] {
     return third.received.size() == after.size() &&
-           second.received.size() == before.size() + after.size();
+           second.received.size() == before.size() + between.size() + after.size();
   }));
   EXPECT_EQ(third.received, after);
-  EXPECT_EQ(second.received, before + after);
+  EXPECT_EQ(second.received, before + between + after);
   ASSERT_GE(notes.lines.size(), 4u);
   EXPECT_NE(notes.lines[0].find(" connected"), std::string::npos);
 }
 
 TEST_F(UbxServerTest, ClientThatStopsReadingIsDroppedAndTheOthersMissNothing) {
-  start(ServerLimits{64 * 1024, 16});
+  start(ServerLimits{.clientBufferBytes = 64 * 1024});
   Client reader(port);
   StalledClient stalled(port);
   waitForClients(2);
@@ -180,18 +189,17 @@ TEST_F(UbxServerTest, ClientThatStopsReadingIsDroppedAndTheOthersMissNothing) {
 
 TEST_F(UbxServerTest, WritableServerPassesClientFramesAndReadOnlyDrainsThem) {
   std::vector<Bytes> passed;
-  platform::NullPauser pauser;
   for (const bool writable : {false, true}) {
     start();
     if (writable) {
       server->acceptFrames(
-          [&](std::uint8_t cls, std::uint8_t id, std::span<const std::uint8_t> payload) {
-            Bytes message{cls, id};
-            message.insert(message.end(), payload.begin(), payload.end());
-            passed.push_back(message);
-            return gnss::UbxPassResult::Sent;
-          },
-          pauser);
+          {[&](std::uint8_t cls, std::uint8_t id, std::span<const std::uint8_t> payload) {
+             Bytes message{cls, id};
+             message.insert(message.end(), payload.begin(), payload.end());
+             passed.push_back(message);
+             return gnss::UbxPassResult::Sent;
+           },
+           [] { return std::size_t{58}; }});
     }
     Client client(port);
     waitForClients(1);
@@ -207,6 +215,99 @@ TEST_F(UbxServerTest, WritableServerPassesClientFramesAndReadOnlyDrainsThem) {
     EXPECT_EQ(passed.size(), writable ? 1u : 0u);
   }
   EXPECT_EQ(passed[0], (Bytes{0x0A, 0x04}));
+}
+
+// As `ncat HOST PORT </dev/null` does: it ends its sending and keeps reading.
+TEST_F(UbxServerTest, AHalfClosedClientKeepsReceiving) {
+  for (const bool writable : {false, true}) {
+    start();
+    if (writable) {
+      server->acceptFrames({[](std::uint8_t, std::uint8_t, std::span<const std::uint8_t>) {
+                              return gnss::UbxPassResult::Sent;
+                            },
+                            [] { return std::size_t{58}; }});
+    }
+    Client client(port);
+    waitForClients(1);
+    ::shutdown(static_cast<NativeSocket>(client.socket.socketDescriptor()), kShutWrite);
+    ASSERT_TRUE(pumpUntil([&] {
+      return std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+        return l.find("ended its sending") != std::string::npos;
+      });
+    }));
+    const QByteArray sent = send(0, 100);
+    ASSERT_TRUE(pumpUntil([&] { return client.received.size() == sent.size(); })) << writable;
+    EXPECT_EQ(client.received, sent);
+    EXPECT_EQ(server->clientCount(), 1u);
+    notes.lines.clear();
+  }
+}
+
+TEST_F(UbxServerTest, IdleClientsGiveTheirPlaceToANewOne) {
+  start(ServerLimits{.maxClients = 3});
+  std::vector<std::unique_ptr<StalledClient>> idle;
+  for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<StalledClient>(port));
+  waitForClients(3);
+  Client late(port);
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+      return l.find("its place went to a new client") != std::string::npos;
+    });
+  }));
+  waitForClients(3);
+  const QByteArray sent = send(0, 10);
+  ASSERT_TRUE(pumpUntil([&] { return late.received.size() == sent.size(); }));
+  EXPECT_EQ(late.received, sent);
+}
+
+// A client that closed looks half-closed until the stream reaches it: it
+// gives its place up before a reader that is merely waiting for the stream.
+TEST_F(UbxServerTest, AClientThatEndedItsSendingGivesItsPlaceUpFirst) {
+  start(ServerLimits{.maxClients = 2});
+  Client reader(port);
+  waitForClients(1);
+  const QByteArray first = send(0, 10);
+  ASSERT_TRUE(pumpUntil([&] { return reader.received.size() == first.size(); }));
+  auto gone = std::make_unique<Client>(port);
+  waitForClients(2);
+  gone.reset();
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+      return l.find("ended its sending") != std::string::npos;
+    });
+  }));
+  Client late(port);
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+      return l.find("its place went to a new client") != std::string::npos;
+    });
+  }));
+  const QByteArray second = send(10, 10);
+  ASSERT_TRUE(pumpUntil([&] {
+    return reader.received.size() == first.size() + second.size() &&
+           late.received.size() == second.size();
+  }));
+  EXPECT_EQ(reader.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// Long before its buffer overflows at the stream's real rate.
+TEST_F(UbxServerTest, ClientThatTakesNothingForTheStallLimitIsDropped) {
+  ServerLimits limits;
+  limits.stallLimitMs = 300;
+  start(limits);
+  Client reader(port);
+  StalledClient stalled(port);
+  waitForClients(2);
+  std::size_t next = 0;
+  ASSERT_TRUE(pumpUntil([&] {
+    send(next++, 2);  // a trickle: the kernel's buffers fill, ours barely
+    QThread::msleep(2);
+    return server->clientCount() == 1;
+  }));
+  EXPECT_TRUE(std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+    return l.find("took nothing for") != std::string::npos;
+  }));
+  EXPECT_EQ(reader.socket.state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace
