@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "cli/http_request.h"
+#include "platform/quoted_text.h"
 #include "share/host_endpoint.h"
 
 namespace gpsdo::cli {
@@ -39,7 +40,7 @@ MetricsServer::~MetricsServer() {
 bool MetricsServer::listen(const share::ListenAddress& where, std::string& error) {
   const QHostAddress host = share::hostAddress(where.host);
   if (host.isNull()) {
-    error = "not an address: " + where.host;
+    error = "not an address: " + platform::quotedValue(where.host);
     return false;
   }
   server_.setListenBacklogSize(limits_.listenBacklog);

@@ -6,6 +6,7 @@
 #include "cli/fleet_sharing.h"
 #include "cli/metrics_page.h"
 #include "cli/metrics_server.h"
+#include "platform/quoted_text.h"
 #include "share/host_endpoint.h"
 #include "share/listen_address.h"
 
@@ -18,7 +19,7 @@ std::optional<share::ListenAddress> endpointOption(const CommandContext& context
                                                    std::string& error) {
   auto address = share::parseListenAddress(context.value(name).toStdString(), error);
   if (address && share::hostAddress(address->host).isNull()) {
-    error = "not an address: " + address->host;
+    error = "not an address: " + platform::quotedValue(address->host);
     address.reset();
   }
   if (!address) error = std::string("--") + name + ": " + error;
@@ -78,9 +79,10 @@ int runServe(CommandContext& context) {
 
   MetricsServer metrics([&fleet] { return metricsPage(fleet.snapshots()); });
   if (!metrics.listen(*metricsAddress, error)) {
-    return context.fail(
-        ExitCode::Failure,
-        "--metrics: cannot listen on " + context.value("metrics").toStdString() + ": " + error);
+    return context.fail(ExitCode::Failure,
+                        "--metrics: cannot listen on " +
+                            platform::quotedValue(context.value("metrics").toStdString()) + ": " +
+                            error);
   }
   context.runtime.out << "metrics on http://"
                       << share::endpointText(share::hostAddress(metricsAddress->host),

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/quoted_text.h"
+
 namespace gpsdo::share {
 namespace {
 
@@ -37,14 +39,14 @@ std::optional<ListenAddress> parseListenAddress(std::string_view text, std::stri
   const std::string_view portText = colon == std::string_view::npos ? text : text.substr(colon + 1);
   const auto port = parsePort(portText);
   if (!port) {
-    error = "not a port number (0 to 65535): " + std::string(portText);
+    error = "not a port number (0 to 65535): " + platform::quotedValue(portText);
     return std::nullopt;
   }
   address.port = *port;
   if (colon != std::string_view::npos) {
     const auto host = parseHost(text.substr(0, colon));
     if (!host) {
-      error = "not an address: " + std::string(text.substr(0, colon)) +
+      error = "not an address: " + platform::quotedValue(text.substr(0, colon)) +
               " (an IPv6 address goes in brackets, [::1]:PORT)";
       return std::nullopt;
     }

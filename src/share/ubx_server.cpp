@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/quoted_text.h"
 #include "share/client_socket.h"
 #include "share/host_endpoint.h"
 
@@ -42,7 +43,7 @@ UbxServer::~UbxServer() = default;
 bool UbxServer::listen(const ListenAddress& address, std::string& error) {
   const QHostAddress host = hostAddress(address.host);
   if (host.isNull()) {
-    error = "not an address: " + address.host;
+    error = "not an address: " + platform::quotedValue(address.host);
     return false;
   }
   if (!server_.listen(host, address.port)) {

@@ -51,5 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"EmptyBrackets", "[]:2947", false, "", 0}),
     [](const auto& info) { return info.param.name; });
 
+// The error quotes what it refuses, cut and with control characters escaped.
+TEST(ListenAddressErrorTest, IsShortAndPrintable) {
+  for (const std::string& text : {std::string(100000, '9'), std::string("a\nb\x01:") + "x",
+                                  "[" + std::string(50000, 'h') + ":2947"}) {
+    std::string error;
+    ASSERT_FALSE(parseListenAddress(text, error).has_value());
+    EXPECT_LT(error.size(), 160u) << error;
+    for (const char c : error) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << error;
+  }
+}
+
 }  // namespace
 }  // namespace gpsdo::share
