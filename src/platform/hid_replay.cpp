@@ -169,12 +169,12 @@ bool HidReplay::loadFile(const std::string& path, std::string& error) {
   errno = 0;
   std::ifstream in(path);
   if (!in) {
-    error = "cannot read the trace " + path;
+    error = "cannot read the trace " + shownPath(path);
     if (errno != 0) error += std::string(": ") + std::strerror(errno);
     return false;
   }
   if (load(in, error)) return true;
-  error = path + ": " + error;
+  error = shownPath(path) + ": " + error;
   return false;
 }
 
