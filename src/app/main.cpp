@@ -148,7 +148,8 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   const int status = QApplication::exec();
   window.reset();  // before the window model it observes
   if (screenshot && !screenshot->saved()) {
-    return fail("cannot save the screenshot " + options.screenshot.toStdString());
+    return fail("cannot save the screenshot " +
+                platform::shownPath(options.screenshot.toStdString()));
   }
   if (trace && trace->writeFailed() && status == 0) return EXIT_FAILURE;
   if (recordingStopped && status == 0) return EXIT_FAILURE;
