@@ -89,12 +89,13 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   if (!options.hidTrace.isEmpty()) {
     trace = std::make_unique<platform::HidTrace>(*device, options.hidTrace.toStdString());
     if (!trace->tracing()) {
-      return fail("cannot write the HID trace " + options.hidTrace.toStdString() + ": " +
-                  trace->openError());
+      return fail("cannot write the HID trace " +
+                  platform::shownPath(options.hidTrace.toStdString()) + ": " + trace->openError());
     }
-    trace->onWriteFailure = [path = options.hidTrace.toStdString()](const std::string& reason) {
-      fail("cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
-    };
+    trace->onWriteFailure =
+        [path = platform::shownPath(options.hidTrace.toStdString())](const std::string& reason) {
+          fail("cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
+        };
   }
 
   share::ReceiverSharing sharing(trace.get());
@@ -150,7 +151,8 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   const int status = QApplication::exec();
   window.reset();  // before the window model it observes
   if (screenshot && !screenshot->saved()) {
-    return fail("cannot save the screenshot " + options.screenshot.toStdString());
+    return fail("cannot save the screenshot " +
+                platform::shownPath(options.screenshot.toStdString()));
   }
   if (trace && trace->writeFailed() && status == 0) return EXIT_FAILURE;
   if (recordingStopped && status == 0) return EXIT_FAILURE;

@@ -198,7 +198,7 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   std::unique_ptr<platform::HidTrace> trace;
   if (parser.isSet(kHidTrace)) {
     trace = std::make_unique<platform::HidTrace>(source, parser.value(kHidTrace).toStdString());
-    const std::string path = parser.value(kHidTrace).toStdString();
+    const std::string path = platform::shownPath(parser.value(kHidTrace).toStdString());
     if (!trace->tracing()) {
       return runtime.fail(ExitCode::Failure,
                           "cannot write the HID trace " + path + ": " + trace->openError());

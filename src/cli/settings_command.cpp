@@ -7,6 +7,7 @@
 #include "cli/settings_apply.h"
 #include "cli/settings_file.h"
 #include "platform/file_save.h"
+#include "platform/quoted_text.h"
 
 namespace gpsdo::cli {
 namespace {
@@ -29,7 +30,7 @@ std::string readAll(const QString& name, QByteArray& content) {
   }
   std::string text, error;
   if (!platform::readFileUpTo(name.toStdString(), kLargestFile, text, error)) {
-    return "cannot read " + name.toStdString() + ": " + error;
+    return "cannot read " + platform::shownPath(name.toStdString()) + ": " + error;
   }
   content = QByteArray::fromStdString(text);
   return {};
@@ -43,7 +44,7 @@ std::string writeAll(const QString& name, const QByteArray& content, std::ostrea
   }
   std::string error;
   if (platform::saveFile(name.toStdString(), content.toStdString(), error)) return {};
-  return "cannot write " + name.toStdString() + ": " + error;
+  return "cannot write " + platform::shownPath(name.toStdString()) + ": " + error;
 }
 
 int save(CommandContext& context, const QString& name) {
@@ -66,23 +67,23 @@ int load(CommandContext& context, const QString& name) {
   QByteArray content;
   const std::string unread = readAll(name, content);
   if (!unread.empty()) return context.fail(ExitCode::Failure, unread);
+  const std::string shown = platform::shownPath(name.toStdString());
   if (content.size() > kLargestFile) {
-    return context.fail(ExitCode::Usage,
-                        name.toStdString() + ": larger than 1 MiB, not a settings file");
+    return context.fail(ExitCode::Usage, shown + ": larger than 1 MiB, not a settings file");
   }
   SettingsFile file;
   SettingsRequest request;
   std::optional<Refusal> refusal = readSettingsFile(content, file);
   if (!refusal) refusal = parseSettingsRequest(file.items, request);
-  if (refusal) return context.fail(refusal->code, name.toStdString() + ": " + refusal->message);
+  if (refusal) return context.fail(refusal->code, shown + ": " + refusal->message);
   int exitCode = 0;
   auto session = openSession(context, exitCode);
   if (!session) return exitCode;
   const std::string model = modelName(context.devices, session->frm().link().productId);
   if (model != file.model) {
     return context.fail(ExitCode::NotSupported,
-                        name.toStdString() + ": the file is for the " + modelText(file.model) +
-                            "; device " + session->serialNumber() + " is the " + modelText(model));
+                        shown + ": the file is for the " + modelText(file.model) + "; device " +
+                            session->serialNumber() + " is the " + modelText(model));
   }
   dropDefaultsTheDeviceLacks(request, factsOf(*session));
   return setSettings(context, *session, request);

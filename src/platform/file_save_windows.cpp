@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -86,9 +87,14 @@ bool readFileUpTo(const std::string& path, std::size_t limit, std::string& conte
     error = errno != 0 ? std::strerror(errno) : "cannot open it";
     return false;
   }
-  content.assign(limit + 1, '\0');
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  content.resize(static_cast<std::size_t>(in.gcount()));
+  // In pieces: a limit is a bound, not a size to take at once.
+  content.clear();
+  std::array<char, 4096> buffer{};
+  while (content.size() <= limit) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.gcount() <= 0) break;
+    content.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) {
     error = "cannot read it";
     return false;

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "platform/hid_replay.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
+#include <sstream>
 #include <utility>
 
+#include "platform/file_save.h"
 #include "platform/hid_trace_text.h"
 #include "platform/quoted_text.h"
 
@@ -14,6 +13,9 @@ namespace gpsdo::platform {
 namespace {
 
 namespace text = trace_text;
+
+// Far more than hours of tracing; a bound on what a replay holds in memory.
+constexpr std::size_t kLargestTrace = std::size_t{1} << 30;
 
 // Reading a result from left to right; each take* consumes what it matched.
 struct Cursor {
@@ -166,15 +168,19 @@ bool HidReplay::load(std::istream& in, std::string& error) {
 }
 
 bool HidReplay::loadFile(const std::string& path, std::string& error) {
-  errno = 0;
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read the trace " + path;
-    if (errno != 0) error += std::string(": ") + std::strerror(errno);
+  std::string content;
+  // Not a stream: a FIFO that nobody writes to would hold it in open() for good.
+  if (!readFileUpTo(path, kLargestTrace, content, error)) {
+    error = "cannot read the trace " + shownPath(path) + ": " + error;
     return false;
   }
+  if (content.size() > kLargestTrace) {
+    error = "cannot read the trace " + shownPath(path) + ": larger than 1 GiB";
+    return false;
+  }
+  std::istringstream in(std::move(content));
   if (load(in, error)) return true;
-  error = path + ": " + error;
+  error = shownPath(path) + ": " + error;
   return false;
 }
 

@@ -13,6 +13,20 @@
 #include "platform/private_file.h"
 
 namespace gpsdo::platform {
+namespace {
+
+// ENXIO: a FIFO without a reader, but also a socket or a device node with no
+// device behind it.
+std::string whyNoOtherEnd(const std::string& path) {
+  const int reason = errno;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return std::strerror(reason);
+  if (S_ISFIFO(info.st_mode)) return "it is a FIFO that no program reads";
+  if (S_ISSOCK(info.st_mode)) return "it is a socket";
+  return std::strerror(reason);
+}
+
+}  // namespace
 
 int openWithoutWaiting(const std::string& path, int flags, std::string& error, int mode) {
   const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
@@ -20,7 +34,7 @@ int openWithoutWaiting(const std::string& path, int flags, std::string& error, i
     if (errno == ELOOP) {
       error = kSymbolicLinkRefusal;
     } else if (errno == ENXIO) {
-      error = "it is a FIFO that no program reads";
+      error = whyNoOtherEnd(path);
     } else {
       error = std::strerror(errno);
     }

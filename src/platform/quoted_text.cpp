@@ -79,4 +79,8 @@ std::string boundedText(std::string_view value, std::size_t limit) {
   return escapedAndCut(value, false, limit);
 }
 
+std::string shownPath(std::string_view path) {
+  return escapedAndCut(path, false, kShownPathLength);
+}
+
 }  // namespace gpsdo::platform

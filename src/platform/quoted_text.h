@@ -16,6 +16,9 @@
 namespace gpsdo::platform {
 
 inline constexpr std::size_t kQuotedLength = 40;
+// A file name is shown in full up to this length, so that the message still
+// says which file; only a name no system could open is cut.
+inline constexpr std::size_t kShownPathLength = 256;
 
 // Between double quotes; '"' and '\' escaped, \t \n \r, other control bytes
 // and DEL as \xHH. A longer value keeps its start and end around "..." and
@@ -25,5 +28,9 @@ std::string quotedValue(std::string_view value, std::size_t limit = kQuotedLengt
 // The same escapes and cut, without the quotes: for a text that is already
 // set off (a trace line between backquotes), or a message that holds a value.
 std::string boundedText(std::string_view value, std::size_t limit = kQuotedLength);
+
+// A file name the user gave, in a message: the escapes of boundedText, and
+// the cut only past kShownPathLength.
+std::string shownPath(std::string_view path);
 
 }  // namespace gpsdo::platform

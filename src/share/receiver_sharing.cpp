@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "platform/quoted_text.h"
 #include "share/listen_address.h"
 #include "share/ubx_recorder.h"
 #include "share/ubx_server.h"
@@ -19,7 +20,7 @@ bool ReceiverSharing::start(const SharingOptions& options, const Say& say, std::
     recorder_ = std::make_unique<UbxRecorder>();
     recorder_->onWriteFailure = std::move(onRecordingStopped);
     if (!recorder_->open(*options.record, error)) {
-      error = "cannot record to " + *options.record + ": " + error;
+      error = "cannot record to " + platform::shownPath(*options.record) + ": " + error;
       return false;
     }
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/private_file.h"
+#include "platform/quoted_text.h"
 
 namespace gpsdo::share {
 namespace {
@@ -82,7 +83,8 @@ void UbxRecorder::receiverBytes(std::span<const std::uint8_t> bytes) {
   if (ok && pending_.size() <= kLongestBacklog) return;
   const std::string reason = ok ? "its reader does not keep up" : std::strerror(writeError);
   close();
-  if (onWriteFailure) onWriteFailure("recording to " + path_ + " stopped: " + reason);
+  if (onWriteFailure)
+    onWriteFailure("recording to " + platform::shownPath(path_) + " stopped: " + reason);
 }
 
 }  // namespace gpsdo::share

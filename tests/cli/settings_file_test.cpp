@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "sim/simulated_device.h"
 #include "tests/cli/cli_fixture.h"
@@ -151,6 +152,28 @@ TEST_F(SettingsFileTest, AHugeValueGivesAShortMessage) {
   EXPECT_LT(errors.size(), 250u) << errors.substr(0, 300);
   EXPECT_EQ(run({"settings", "load", path("f.json"), digits}), code(ExitCode::Usage));
   EXPECT_LT(errors.size(), 250u) << errors.substr(0, 300);
+}
+
+TEST_F(SettingsFileTest, AFileNameIsShownEscapedAndBounded) {
+  plugIn("dual");
+  const auto clean = [this] {
+    return std::none_of(errors.begin(), errors.end(), [](char c) {
+      return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F;
+    });
+  };
+  EXPECT_EQ(run({"settings", "save", path("gone\x1B[2J/a.json")}), code(ExitCode::Failure));
+  EXPECT_NE(errors.find("gone\\x1B[2J/a.json: "), std::string::npos) << errors;
+  EXPECT_TRUE(clean()) << errors;
+  write("bad\x01.json", "[]");
+  EXPECT_EQ(run({"settings", "load", path("bad\x01.json")}), code(ExitCode::Usage));
+  EXPECT_NE(errors.find("bad\\x01.json: settings file"), std::string::npos) << errors;
+  EXPECT_TRUE(clean()) << errors;
+  const std::string longName = path("x") + std::string(100000, 'x') + "\x7F";
+  for (const char* verb : {"save", "load"}) {
+    EXPECT_EQ(run({"settings", verb, longName}), code(ExitCode::Failure)) << verb;
+    EXPECT_LT(errors.size(), 400u) << errors.substr(0, 500);
+    EXPECT_TRUE(clean()) << errors.substr(0, 500);
+  }
 }
 
 TEST_F(SettingsFileTest, UnreadableSettingsAreAFailureThatWritesNothing) {

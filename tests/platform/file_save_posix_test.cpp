@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +107,26 @@ TEST_F(FileSaveTest, AFifoWithoutAReaderOrWriterIsNotWaitedOn) {
   EXPECT_FALSE(readFileUpTo(fifo.string(), 100, content, error));
   EXPECT_EQ(error, "it is a FIFO that no program writes to");
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Open says "no such device" for a socket too; the FIFO's reason would mislead.
+TEST_F(FileSaveTest, ASocketIsRefusedForWhatItIs) {
+  const fs::path socketPath = dir / "socket";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::string error, content;
+  EXPECT_FALSE(saveFile(socketPath.string(), "lost", error));
+  EXPECT_EQ(error, "it is a socket");
+  EXPECT_EQ(openPrivateFile(socketPath.string(), error, PrivateFileMode::Append), nullptr);
+  EXPECT_EQ(error, "it is a socket");
+  EXPECT_FALSE(readFileUpTo(socketPath.string(), 100, content, error));
+  EXPECT_EQ(error, "it is a socket");
+  EXPECT_TRUE(fs::is_socket(socketPath));
+  ::close(listener);
 }
 
 TEST_F(FileSaveTest, ASymbolicLinkIsRefusedAndWhatItNamesKept) {

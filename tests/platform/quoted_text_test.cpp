@@ -35,5 +35,14 @@ TEST(QuotedTextTest, BoundedTextKeepsQuotesAndTakesItsOwnLimit) {
   EXPECT_EQ(boundedText(std::string(100, 'x') + '\n', 20), "xxxxxxxxxxxx...xxxx\\n (101 bytes)");
 }
 
+TEST(QuotedTextTest, ShownPathKeepsAnyRealNameWholeButEscaped) {
+  const std::string name = "/srv/lab/" + std::string(200, 'n') + "\x1B.json";
+  EXPECT_EQ(shownPath(name), "/srv/lab/" + std::string(200, 'n') + "\\x1B.json");
+  EXPECT_EQ(shownPath(R"(C:\gps "a".json)"), R"(C:\gps "a".json)");
+  const std::string shown = shownPath(std::string(100000, 'p'));
+  EXPECT_LT(shown.size(), kShownPathLength + 20) << shown;
+  EXPECT_NE(shown.find("(100000 bytes)"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace gpsdo::platform

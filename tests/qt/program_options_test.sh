@@ -35,6 +35,20 @@ expect 1 "gpsdo-config: --replay and --simulate exclude each other" --simulate -
 expect 1 "gpsdo-config: cannot read the trace $work/none.txt: No such file or directory" \
   --replay "$work/none.txt"
 
+# File names are shown with their control characters escaped: the error of a
+# name holding an escape sequence cannot take over the terminal.
+esc=$(printf '\033')
+for option in --replay --hid-trace --ubx-record --screenshot; do
+  simulate=(--simulate)
+  [ "$option" = --replay ] && simulate=()
+  expect 1 "$work/no\\x1B[2J/f" -platform offscreen "${simulate[@]}" "$option" "$work/no${esc}[2J/f"
+  if grep -qF "$esc" "$work/err"; then
+    echo "FAIL: $option's error holds a raw escape:"
+    cat -v "$work/err"
+    failures=$((failures + 1))
+  fi
+done
+
 # --help: the program's name on the usage line (not the path it was started
 # by), and --simulate written as it is taken.
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$program" --help)
