@@ -9,7 +9,8 @@ namespace gpsdo::platform {
 
 // open(2) with flags plus O_NOFOLLOW and O_CLOEXEC, without waiting for a
 // FIFO's other end; the descriptor then blocks as usual. -1, with the reason
-// in error, also for a symbolic link and for a FIFO that no program reads.
+// in error, also for a symbolic link, a block device and a FIFO that no
+// program reads.
 int openWithoutWaiting(const std::string& path, int flags, std::string& error, int mode = 0);
 
 }  // namespace gpsdo::platform

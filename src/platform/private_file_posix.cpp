@@ -40,6 +40,13 @@ int openWithoutWaiting(const std::string& path, int flags, std::string& error, i
     }
     return -1;
   }
+  // A disk is no file: written through, a save would overwrite its first blocks.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISBLK(info.st_mode)) {
+    error = "it is a block device (a disk), not a file";
+    ::close(fd);
+    return -1;
+  }
   const int status = ::fcntl(fd, F_GETFL);
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
     error = std::strerror(errno);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Saving over real files, FIFOs and links, and on a full disk (a child with a
 // file size limit of 0, where a write fails with EFBIG).
-#include "platform/file_save.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -19,6 +17,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/file_save.h"
 #include "platform/private_file.h"
 
 namespace gpsdo::platform {
@@ -149,6 +148,25 @@ TEST_F(FileSaveTest, ReadsUpToJustOverItsLimit) {
   ASSERT_TRUE(readFileUpTo(file.string(), 100, content, error)) << error;
   EXPECT_GT(content.size(), 100u);
   EXPECT_LE(content.size(), 100u + 4096u);
+}
+
+// Only read: a disk of this machine is opened for reading and refused
+// before a byte of it is taken.
+TEST(FileReadPosixTest, ABlockDeviceIsRefused) {
+  std::string disk;
+  for (const auto& entry : fs::directory_iterator("/sys/class/block")) {
+    const std::string node = "/dev/" + entry.path().filename().string();
+    if (::access(node.c_str(), R_OK) == 0) {
+      disk = node;
+      break;
+    }
+  }
+  if (disk.empty()) GTEST_SKIP() << "no readable block device";
+  std::string content;
+  std::string error;
+  EXPECT_FALSE(readFileUpTo(disk, 1 << 20, content, error));
+  EXPECT_NE(error.find("block device"), std::string::npos) << error;
+  EXPECT_TRUE(content.empty());
 }
 
 }  // namespace
