@@ -16,7 +16,8 @@ void describeRecord(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Appends the receiver's UBX stream of one device (--serial, or the only one attached) to "
       "FILE, byte for byte as the device passes it on, until interrupted, following the device "
-      "when it is unplugged and comes back. A new FILE is readable by its owner only; the "
+      "when it is unplugged and comes back (and waiting for it when it is not attached yet). A new "
+      "FILE is readable by its owner only; the "
       "recording replays with gpsfake and decodes with gpsdecode."));
 }
 
@@ -25,7 +26,7 @@ int runRecord(CommandContext& context) {
     return context.fail(ExitCode::Usage, "record needs one FILE");
   }
   int exitCode = 0;
-  const auto serialNumber = chooseDevice(context, exitCode);
+  const auto serialNumber = awaitDevice(context, exitCode);
   if (!serialNumber) return exitCode;
   DeviceFleet fleet(context.runtime, context.hid, context.devices, serialNumber);
   FleetSharing sharing(context);

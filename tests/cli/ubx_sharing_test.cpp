@@ -48,6 +48,20 @@ TEST_F(UbxSharingTest, RecordAppendsTheDevicesStreamUntilStopped) {
   EXPECT_GT(recorded().size(), size);  // appended, not replaced
 }
 
+TEST_F(UbxSharingTest, RecordWaitsForItsDeviceToAppear) {
+  plugIn("dual:1.09:A");
+  backend.unplug("A");
+  onSleep = [this](std::int64_t t) {
+    if (t >= 1500 && !backend.plugged("A")) backend.plug("A");
+  };
+  stopAfterMs = 5000;
+  ASSERT_EQ(run({"record", path.string()}), code(ExitCode::Success)) << errors;
+  EXPECT_NE(errors.find("no supported device is attached; waiting for it to appear"),
+            std::string::npos)
+      << errors;
+  EXPECT_FALSE(sim::testing::readUbxStream(recorded()).frames.empty());
+}
+
 TEST_F(UbxSharingTest, UsageAndDeviceChoice) {
   plugIn("dual:1.09:A,single:1.07:B");
   EXPECT_EQ(run({"record"}), code(ExitCode::Usage));
