@@ -164,10 +164,12 @@ TEST_F(SettingsFileTest, AFileNameIsShownEscapedAndBounded) {
   EXPECT_EQ(run({"settings", "save", path("gone\x1B[2J/a.json")}), code(ExitCode::Failure));
   EXPECT_NE(errors.find("gone\\x1B[2J/a.json: "), std::string::npos) << errors;
   EXPECT_TRUE(clean()) << errors;
+#ifndef _WIN32  // Windows takes no control characters in a file name
   write("bad\x01.json", "[]");
   EXPECT_EQ(run({"settings", "load", path("bad\x01.json")}), code(ExitCode::Usage));
   EXPECT_NE(errors.find("bad\\x01.json: settings file"), std::string::npos) << errors;
   EXPECT_TRUE(clean()) << errors;
+#endif
   const std::string longName = path("x") + std::string(100000, 'x') + "\x7F";
   for (const char* verb : {"save", "load"}) {
     EXPECT_EQ(run({"settings", verb, longName}), code(ExitCode::Failure)) << verb;
