@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,16 @@ std::unique_ptr<platform::HidBackend> makeDevice(
   return std::make_unique<platform::HidapiBackend>();
 }
 
+// The window stays up without HID, showing no device; the reason goes to
+// stderr and into the trace.
+void noteHidStartFailure(platform::HidBackend& device, platform::HidTrace* trace) {
+  auto* const hidapi = dynamic_cast<platform::HidapiBackend*>(&device);
+  const auto why = hidapi == nullptr ? std::nullopt : hidapi->startFailure();
+  if (!why) return;
+  fail("HID could not start: " + *why);
+  if (trace != nullptr) trace->note("HID could not start: " + *why);
+}
+
 share::SharingOptions sharingOptionsOf(const qt::CommandLine& options) {
   share::SharingOptions sharing;
   if (!options.ubxServer.isEmpty()) sharing.server = options.ubxServer.toStdString();
@@ -93,6 +104,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
       fail("cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
     };
   }
+  noteHidStartFailure(*device, trace.get());
 
   share::ReceiverSharing sharing(trace.get());
   bool recordingStopped = false;

@@ -146,7 +146,9 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   const std::unique_ptr<platform::HidBackend> device =
       replay ? makeReplay(parser.value(kReplay), runtime, error)
              : runtime.makeBackend(simulate, simulated);
-  if (!device) return runtime.fail(ExitCode::Failure, error);
+  // A backend that cannot start has said why itself.
+  if (!device)
+    return error.empty() ? toInt(ExitCode::Failure) : runtime.fail(ExitCode::Failure, error);
   std::unique_ptr<platform::HidTrace> trace;
   if (parser.isSet(kHidTrace)) {
     trace = std::make_unique<platform::HidTrace>(*device, parser.value(kHidTrace).toStdString());

@@ -40,7 +40,12 @@ int main(int argc, char** argv) {
       [](bool simulate, const std::vector<gpsdo::sim::SimulatedDeviceSpec>& devices)
           -> std::unique_ptr<gpsdo::platform::HidBackend> {
         if (simulate) return gpsdo::sim::makeRealTimeSimulation(devices);
-        return std::make_unique<gpsdo::platform::HidapiBackend>();
+        auto hid = std::make_unique<gpsdo::platform::HidapiBackend>();
+        if (const auto why = hid->startFailure()) {
+          std::cerr << "gpsdo-cli: HID could not start: " << *why << '\n';
+          return nullptr;
+        }
+        return hid;
       },
       monotonicMs,
       [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
