@@ -1,17 +1,18 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# hidapi (0.13 for hid_get_device_info) as the target PkgConfig::HIDAPI:
-# through pkg-config (its Linux build on hidraw has a name of its own), or else
-# from its header and library under HIDAPI_ROOT, as hidapi's Windows release
-# zip holds them. GPSDO_HIDAPI_DLL_DIRS says where its DLL lies, for the zip.
+# hidapi 0.8 or later (every call the programs make is there since 0.7; 0.8
+# brought the pkg-config name of the Linux build on hidraw) as the target
+# PkgConfig::HIDAPI: through pkg-config, or else from its header and library
+# under HIDAPI_ROOT, as hidapi's Windows release zip holds them.
+# GPSDO_HIDAPI_DLL_DIRS says where its DLL lies, for the zip.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw>=0.13)
+  pkg_check_modules(HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw>=0.8)
   return()
 endif()
 
 find_package(PkgConfig)
 if(PKG_CONFIG_FOUND)
-  pkg_check_modules(HIDAPI IMPORTED_TARGET hidapi>=0.13)
+  pkg_check_modules(HIDAPI IMPORTED_TARGET hidapi>=0.8)
 endif()
 if(HIDAPI_FOUND)
   set(GPSDO_HIDAPI_DLL_DIRS ${HIDAPI_PREFIX}/bin)

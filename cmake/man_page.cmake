@@ -18,11 +18,12 @@ function(gpsdo_add_man_page target description)
     get_filename_component(PAGE_INCLUDE ${PAGE_INCLUDE} ABSOLUTE)
     set(include_option --include=${PAGE_INCLUDE})
   endif()
-  # The sanitizers' exit-time report would be no part of the page.
+  # The sanitizers' exit-time report would be no part of the page; the page's
+  # date is the release's, for builds that match.
   add_custom_command(
     OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
-            ${GPSDO_HELP2MAN} --no-info --name=${description} ${include_option}
+            SOURCE_DATE_EPOCH=${GPSDO_SOURCE_DATE_EPOCH} ${GPSDO_HELP2MAN} --no-info --name=${description} ${include_option}
             --output=${page} $<TARGET_FILE:${target}>
     COMMAND ${GPSDO_GZIP} -9nf ${page}
     DEPENDS ${target} ${PAGE_INCLUDE}

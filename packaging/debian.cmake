@@ -1,21 +1,47 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# The Debian package: cpack -G DEB in the build directory.
+# The Debian packages, cpack -G DEB in the build directory: gpsdo-cli (the
+# command line, its services and the udev rule, for headless hosts) and
+# gpsdo-config (the window and its desktop files) on top of it, and their
+# debug symbols (-dbgsym .ddeb).
 set(GPSDO_PACKAGE_MAINTAINER "The gpsdo-config developers <gpsdo-config@example.org>" CACHE STRING
     "Maintainer of the Debian package, name and address")
 
-set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop tool for a USB GNSS-disciplined clock source: it sets both
-output frequencies from 0.9 Hz to 1.6 GHz, the output modes (1PPS pulse or
-NMEA text), the satellite systems and the dynamic model of the receiver, and
-shows UTC time, position and the signal strength of the satellites in view.
-gpsdo-cli does the same from the command line, for headless computers.
-A udev rule lets the logged-in user open the devices without root.")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL cli window)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GPSDO_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries: the window's font, and Qt's display plugins, which
-# Qt's libraries only recommend.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins")
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME gpsdo-cli)
+set(CPACK_DEBIAN_CLI_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_CLI_DESCRIPTION
+    "read, set and monitor USB GNSS-disciplined clock sources
+gpsdo-cli lists the attached USB GNSS-disciplined clock sources, shows their
+identity, settings and live state, sets both output frequencies from 0.9 Hz
+to 1.6 GHz, the output modes, the satellite systems and the dynamic model of
+the receiver, and saves and loads settings files. It needs no display.
+.
+Its services, installed but not enabled, serve Prometheus metrics
+(gpsdo-exporter) and the receiver's UBX stream for gpsd (gpsdo-ubx). A udev
+rule opens the devices to the logged-in user and to the plugdev group.")
+# The services' options: kept across upgrades.
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/linux/conffiles.in
+               ${CMAKE_CURRENT_BINARY_DIR}/cli-control/conffiles @ONLY)
+set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/cli-control/conffiles)
+
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME gpsdo-config)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS
+    "gpsdo-cli (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+# The window's font; without it Qt takes another, and the layout may crowd.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS fonts-liberation2)
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION
+    "configure and monitor a USB GNSS-disciplined clock source
+A desktop tool for a USB GNSS-disciplined clock source: it sets both
+output frequencies from 0.9 Hz to 1.6 GHz, the output modes (1PPS pulse or
+NMEA text), the satellite systems and the dynamic model of the receiver, and
+shows UTC time, position and the signal strength of the satellites in view.
+The command line, gpsdo-cli, comes with it.")

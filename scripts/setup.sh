@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool
   qemu-system-x86 busybox-static cpio kmod
-  appstream desktop-file-utils dpkg-dev file help2man lintian
+  appstream desktop-file-utils dpkg-dev file help2man lintian devscripts systemd
   curl prometheus
   gpsd gpsd-clients
   fonts-dejavu-core g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64

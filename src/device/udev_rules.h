@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The udev rules that open the supported devices' hidraw nodes to the
-// logged-in user; the installed rules file holds the same text.
+// logged-in user and to the plugdev group; the installed rules file holds
+// the same text.
 
 #include <span>
 #include <string>

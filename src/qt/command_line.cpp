@@ -46,8 +46,8 @@ void describeOptions(QCommandLineParser& parser, const QString& simulateHelp) {
        QStringLiteral("FILE")},
       {kReportStartup, QStringLiteral("Print the monotonic time of the first painted window.")},
       {kPrintUdevRules,
-       QStringLiteral("Print the udev rules that let the logged-in user open the devices "
-                      "without root, then quit.")},
+       QStringLiteral("Print the udev rules that let the logged-in user and the plugdev "
+                      "group open the devices without root, then quit.")},
       {kUbxServer,
        QStringLiteral("Serve the receiver's UBX stream to TCP clients such as gpsd "
                       "(tcp://127.0.0.1:PORT) on PORT of ADDRESS (default 127.0.0.1; port 0 "

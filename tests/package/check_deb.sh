@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Builds the Debian package from a build tree and inspects it without installing
-# it: its files and dependencies, the extracted program, the desktop entry, the
-# AppStream metadata, the udev rules and lintian's verdict.
+# Builds the Debian packages from a build tree and inspects them without
+# installing them: gpsdo-cli (command line, udev rule, services, alerting
+# rules) with nothing of the desktop in its dependencies, gpsdo-config (the
+# window) on top of it, and their debug symbols; the extracted programs, the
+# desktop entry, the AppStream metadata, the udev rule, the units' sandbox,
+# the alerting rules, the binaries' hardening and lintian's verdict.
 # usage: check_deb.sh BUILD_DIR WORK_DIR VERSION
 # Exits 77 (skipped) where a tool is missing, except under CI.
 set -euo pipefail
 build=$1 work=$2 version=$3
+here=$(dirname "$(realpath "$0")")
 
 # Kept on purpose (see the README): the package is not uploaded to Debian.
 lintian_kept=initial-upload-closes-no-bugs
+# Nothing of a desktop may come with the command line.
+desktop_packages='^(libqt6(gui|widgets|opengl|xcbqpa)|libx11|libxcb|libxkb|libgl1|libglx|libgles|libglvnd|libegl|libopengl|libgbm|libdrm|libwayland|libfontconfig|libfreetype|libharfbuzz|libpng|fonts-|qt6-qpa|mesa|libllvm)'
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file help2man lintian desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file help2man lintian desktop-file-validate appstreamcli \
+  systemd-analyze promtool hardening-check readelf; do
   command -v "$tool" >/dev/null && continue
   [ "${CI:-}" = true ] && fail "$tool is not installed"
   echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
@@ -23,74 +30,140 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack did not make the package"; }
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] || fail "expected one package, got: ${debs[*]}"
-deb=${debs[0]}
-root=$work/root
-dpkg-deb -x "$deb" "$root"
+  { cat "$work/cpack.log"; fail "cpack did not make the packages"; }
+cli_deb=$work/out/gpsdo-cli_${version}-1_amd64.deb
+window_deb=$work/out/gpsdo-config_${version}-1_amd64.deb
+for deb in "$cli_deb" "$window_deb"; do
+  [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(ls "$work/out")"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "$(basename "$deb") is not $version-1"
+done
+cli=$work/cli window=$work/window
+dpkg-deb -x "$cli_deb" "$cli"
+dpkg-deb -x "$window_deb" "$window"
 
-# The files, by where a desktop and udev look for them.
-expected=(
-  usr/bin/gpsdo-config
-  usr/bin/gpsdo-cli
-  usr/share/man/man1/gpsdo-cli.1.gz
-  usr/lib/udev/rules.d/70-gpsdo-config.rules
-  usr/share/man/man1/gpsdo-config.1.gz
-  usr/share/doc/gpsdo-config/copyright
-  usr/share/doc/gpsdo-config/changelog.Debian.gz
-  usr/share/doc/gpsdo-config/cli.md
-)
+# The files, by where a desktop, udev, systemd and Prometheus look for them;
+# each package holds its own and none of the other's.
+has() {
+  local root=$1
+  shift
+  for file in "$@"; do [ -f "$root/$file" ] || fail "$(basename "$root") lacks $file"; done
+}
+has "$cli" usr/bin/gpsdo-cli usr/share/man/man1/gpsdo-cli.1.gz \
+  usr/lib/udev/rules.d/70-gpsdo-config.rules \
+  usr/lib/systemd/system/gpsdo-exporter.service usr/lib/systemd/system/gpsdo-ubx.service \
+  etc/default/gpsdo-exporter etc/default/gpsdo-ubx \
+  usr/share/doc/gpsdo-cli/copyright usr/share/doc/gpsdo-cli/changelog.Debian.gz \
+  usr/share/doc/gpsdo-cli/cli.md \
+  usr/share/doc/gpsdo-cli/examples/gpsd.service.d/gpsdo.conf \
+  usr/share/doc/gpsdo-cli/examples/chrony/gpsdo.conf \
+  usr/share/doc/gpsdo-cli/examples/prometheus/gpsdo-alerts.yml
+has "$window" usr/bin/gpsdo-config usr/share/man/man1/gpsdo-config.1.gz \
+  usr/share/doc/gpsdo-config/copyright usr/share/doc/gpsdo-config/changelog.Debian.gz
 for size in 16 32 48 64 128 256; do
-  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/gpsdo-config.png")
+  has "$window" "usr/share/icons/hicolor/${size}x${size}/apps/gpsdo-config.png"
 done
-for file in "${expected[@]}"; do
-  [ -f "$root/$file" ] || fail "the package lacks $file"
-done
-metainfos=("$root"/usr/share/metainfo/*.metainfo.xml)
+[ -z "$(cd "$cli" && find usr/share/applications usr/share/icons usr/share/metainfo \
+  usr/bin/gpsdo-config 2>/dev/null)" ] || fail "gpsdo-cli holds files of the window"
+[ -z "$(cd "$window" && find etc usr/lib usr/bin/gpsdo-cli 2>/dev/null)" ] ||
+  fail "gpsdo-config holds files of gpsdo-cli"
+dpkg-deb --ctrl-tarfile "$cli_deb" | tar -xO ./conffiles | sort |
+  cmp - <(printf '/etc/default/gpsdo-exporter\n/etc/default/gpsdo-ubx\n') ||
+  fail "the environment files are not gpsdo-cli's conffiles"
+
+metainfos=("$window"/usr/share/metainfo/*.metainfo.xml)
 [ ${#metainfos[@]} -eq 1 ] && [ -f "${metainfos[0]}" ] || fail "expected one metainfo file"
 metainfo=${metainfos[0]}
 desktop_id=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
-desktop=$root/usr/share/applications/$desktop_id
+desktop=$window/usr/share/applications/$desktop_id
 [ -f "$desktop" ] || fail "the metainfo launches $desktop_id, which the package lacks"
 for size in 16 32 48 64 128 256; do
-  file "$root/usr/share/icons/hicolor/${size}x${size}/apps/gpsdo-config.png" |
+  file "$window/usr/share/icons/hicolor/${size}x${size}/apps/gpsdo-config.png" |
     grep -q "PNG image data, $size x $size" || fail "the $size px icon is not $size x $size"
 done
 
-# Dependencies: the libraries' from dpkg-shlibdeps, and what is loaded at run time.
-depends=$(dpkg-deb -f "$deb" Depends)
-for package in libc6 libhidapi-hidraw0 libqt6core6 libqt6widgets6 fonts-liberation2 \
-  qt6-qpa-plugins; do
-  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+# Dependencies: the libraries' from dpkg-shlibdeps, the window on this very
+# command line, and nothing of a desktop for the command line, not even
+# through what it depends on (where apt knows the packages).
+depends_on() { grep -Eq "(^|, )$2( |,|$)" <<<"$1" || fail "Depends lacks $2: $1"; }
+cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
+for package in libc6 libhidapi-hidraw0 libqt6core6 libqt6network6; do
+  depends_on "$cli_depends" "$package"
 done
-[ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "package version is not $version-1"
+names=$(sed -E 's/ *\([^)]*\)//g; s/ *\|[^,]*//g; s/, */\n/g' <<<"$cli_depends")
+if apt-cache show libc6 >/dev/null 2>&1; then
+  # shellcheck disable=SC2086 # one package name a word
+  names=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances $names | grep -v '^ ' | sed 's/:.*//' | sort -u)
+else
+  echo "NOTE: apt knows no packages (apt-get update); the desktop check covers gpsdo-cli's own Depends only"
+fi
+desktop_found=$(grep -E "$desktop_packages" <<<"$names" || true)
+[ -z "$desktop_found" ] || fail "gpsdo-cli pulls in the desktop:" $desktop_found
+window_depends=$(dpkg-deb -f "$window_deb" Depends)
+for package in "gpsdo-cli \\(= $version-1\\)" libqt6core6 libqt6gui6 libqt6widgets6; do
+  depends_on "$window_depends" "$package"
+done
+# The xcb platform plugin is in libqt6gui6 on Debian 12: no qt6-qpa-plugins.
+! grep -q qt6-qpa-plugins <<<"$window_depends" || fail "gpsdo-config depends on qt6-qpa-plugins"
+[ "$(dpkg-deb -f "$window_deb" Recommends)" = fonts-liberation2 ] ||
+  fail "gpsdo-config does not recommend fonts-liberation2"
 
-# The program as extracted, with no display.
-program=$root/usr/bin/gpsdo-config
+# Debug symbols: a .ddeb with the debug information of each packaged binary, by build ID.
+debug=$work/debug
+for ddeb in "$work"/out/*-dbgsym_*.ddeb; do
+  [ -f "$ddeb" ] || fail "cpack made no -dbgsym package"
+  dpkg-deb -x "$ddeb" "$debug"
+done
+for program in "$cli/usr/bin/gpsdo-cli" "$window/usr/bin/gpsdo-config"; do
+  id=$(readelf -n "$program" 2>/dev/null | sed -n 's/.*Build ID: *//p')
+  symbols=$debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+  [ -f "$symbols" ] && readelf -S "$symbols" 2>/dev/null | grep -q '\.debug_info' ||
+    fail "no debug information for $(basename "$program") (build ID $id)"
+  ! readelf -S "$program" | grep -q '\.debug_info' || fail "$(basename "$program") is not stripped"
+done
+
+# Hardening: position independent, stack protector, fortified functions,
+# relocations read-only and bound at start. Not control flow protection: no
+# program on Debian 12 has it, its C start files lack the marking.
+for program in "$cli/usr/bin/gpsdo-cli" "$window/usr/bin/gpsdo-config"; do
+  hardening-check --nocfprotection "$program" || fail "hardening-check refuses $(basename "$program")"
+  readelf -d "$program" | grep -Eq 'FLAGS.*(BIND_NOW| NOW)' || fail "$program: no BIND_NOW"
+  symbols=$(readelf --dyn-syms -W "$program")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program: no stack protector"
+  grep -Eq '__[a-z_]+_chk@' <<<"$symbols" || fail "$program: no fortified functions"
+done
+
+# The programs as extracted, with no display.
+program=$window/usr/bin/gpsdo-config
+rules=$cli/usr/lib/udev/rules.d/70-gpsdo-config.rules
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version)" = "gpsdo-config $version" ] ||
   fail "--version does not say gpsdo-config $version"
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | grep -q -- '--print-udev-rules' ||
   fail "--help does not list --print-udev-rules"
-env -u DISPLAY -u WAYLAND_DISPLAY "$program" --print-udev-rules |
-  cmp - "$root/usr/lib/udev/rules.d/70-gpsdo-config.rules" ||
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --print-udev-rules | cmp - "$rules" ||
   fail "--print-udev-rules differs from the installed rules"
-grep -qF 'print\-udev\-rules' <(zcat "$root/usr/share/man/man1/gpsdo-config.1.gz") ||
+grep -qF 'print\-udev\-rules' <(zcat "$window/usr/share/man/man1/gpsdo-config.1.gz") ||
   fail "the manual page lacks --print-udev-rules"
-[ "$("$root/usr/bin/gpsdo-cli" --version)" = "gpsdo-cli $version" ] ||
+[ "$("$cli/usr/bin/gpsdo-cli" --version)" = "gpsdo-cli $version" ] ||
   fail "gpsdo-cli --version does not say gpsdo-cli $version"
 
 # The metadata's modaliases name the same devices as the udev rules.
-rules_ids=$(sed -n 's/.*KERNELS=="0003:\([0-9A-F]*\):\([0-9A-F]*\)\.\*".*/\1:\2/p' \
-  "$root/usr/lib/udev/rules.d/70-gpsdo-config.rules" | sort)
+rules_ids=$(sed -n 's/.*KERNELS=="0003:\([0-9A-F]*\):\([0-9A-F]*\)\.\*".*/\1:\2/p' "$rules" | sort)
 modalias_ids=$(sed -n 's/.*<modalias>usb:v\([0-9A-F]*\)p\([0-9A-F]*\)d\*<.*/\1:\2/p' "$metainfo" | sort)
 [ "$(wc -l <<<"$rules_ids")" -eq 2 ] && [ "$rules_ids" = "$modalias_ids" ] ||
   fail "udev rules for [$rules_ids] but modaliases for [$modalias_ids]"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop_id"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metainfo"
-bash "$(dirname "$0")/check_udev_rules.sh" "$root/usr/lib/udev/rules.d/70-gpsdo-config.rules"
+bash "$here/check_udev_rules.sh" "$rules"
+bash "$here/check_units.sh" "$cli"
 
-lintian --fail-on error,warning --suppress-tags "$lintian_kept" "$deb" ||
+# The alerting rules as packaged, and a fixture in which each alert fires and clears.
+cp "$cli/usr/share/doc/gpsdo-cli/examples/prometheus/gpsdo-alerts.yml" "$here/gpsdo-alerts_test.yml" \
+  "$work/"
+promtool check rules "$work/gpsdo-alerts.yml" || fail "promtool refuses the alerting rules"
+promtool test rules "$work/gpsdo-alerts_test.yml" || fail "the alerting rules fail their fixture"
+
+lintian --fail-on error,warning --suppress-tags "$lintian_kept" "$cli_deb" "$window_deb" ||
   fail "lintian reports errors or warnings"
-echo "PASS: $(basename "$deb")"
+echo "PASS: $(basename "$cli_deb") $(basename "$window_deb")"
