@@ -18,14 +18,16 @@
 #include "gnss/satellite_chart.h"
 #include "platform/hid_replay.h"
 #include "platform/hid_trace.h"
-#include "platform/hidapi_backend.h"
 #include "platform/null_services.h"
 #include "platform/sleep_pauser.h"
+#include "platform/stop_signals.h"
 #include "platform/system_clock.h"
+#include "platform/system_hid.h"
 #include "qt/command_line.h"
 #include "qt/qt_services.h"
 #include "qt/screenshot_trigger.h"
 #include "qt/startup_report.h"
+#include "qt/stop_signal_close.h"
 #include "qt/window_system_options.h"
 #include "qt/window_widget.h"
 #include "share/receiver_sharing.h"
@@ -42,6 +44,9 @@ using namespace gpsdo;
 
 constexpr int kScreenshotDeadlineMs = 10000;
 constexpr double kTwipsPerPixel = 15;
+
+// Why hidapi could not start, when the real devices were asked for.
+std::optional<std::string> hidStartFailure;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "gpsdo-config: %s\n", message.c_str());
@@ -71,17 +76,15 @@ std::unique_ptr<platform::HidBackend> makeDevice(
     const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
   if (!options.replay.isEmpty()) return makeReplay(options.replay);
   if (options.simulate) return sim::makeRealTimeSimulation(devices);
-  return std::make_unique<platform::HidapiBackend>();
+  return platform::makeSystemHid(hidStartFailure);
 }
 
 // The window stays up without HID, showing no device; the reason goes to
 // stderr and into the trace.
-void noteHidStartFailure(platform::HidBackend& device, platform::HidTrace* trace) {
-  auto* const hidapi = dynamic_cast<platform::HidapiBackend*>(&device);
-  const auto why = hidapi == nullptr ? std::nullopt : hidapi->startFailure();
-  if (!why) return;
-  fail("HID could not start: " + *why);
-  if (trace != nullptr) trace->note("HID could not start: " + *why);
+void noteHidStartFailure(platform::HidTrace* trace) {
+  if (!hidStartFailure) return;
+  fail("HID could not start: " + *hidStartFailure);
+  if (trace != nullptr) trace->note("HID could not start: " + *hidStartFailure);
 }
 
 share::SharingOptions sharingOptionsOf(const qt::CommandLine& options) {
@@ -104,7 +107,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
       fail("cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
     };
   }
-  noteHidStartFailure(*device, trace.get());
+  noteHidStartFailure(trace.get());
 
   share::ReceiverSharing sharing(trace.get());
   bool recordingStopped = false;
@@ -122,7 +125,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   qt::QtEventPump pump;
   platform::SleepPauser pauser;
   qt::QtMessageBox messageBox;
-  platform::OsSystemClock osClock;
+  platform::OsSystemClock osClock(trace.get());
   // Neither a demonstration nor a replay ever sets the computer clock.
   platform::NullSystemClock untouchedClock;
   const bool realDevices = !options.simulate && options.replay.isEmpty();
@@ -155,6 +158,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   }
 
   frm.load();
+  const qt::StopSignalClose stopSignalClose(*window);
   const int status = QApplication::exec();
   window.reset();  // before the window model it observes
   if (screenshot && !screenshot->saved()) {
@@ -250,6 +254,7 @@ std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::catchStopSignals();
   useParentConsole();
   std::unique_ptr<platform::HidBackend> device = answerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);

@@ -30,13 +30,17 @@ void DeviceFleet::discover() {
   }
 }
 
-void DeviceFleet::step() {
+std::int64_t DeviceFleet::step() {
   const std::int64_t now = runtime_.nowMs();
   if (!lastDiscovery_ || now - *lastDiscovery_ >= kDiscoveryIntervalMs) {
     lastDiscovery_ = now;
     discover();
   }
-  for (const auto& session : sessions_) session->tickIfDue(runtime_.nowMs());
+  std::int64_t next = *lastDiscovery_ + kDiscoveryIntervalMs;
+  for (const auto& session : sessions_) {
+    next = std::min(next, session->tickIfDue(runtime_.nowMs()));
+  }
+  return next;
 }
 
 std::vector<DeviceSnapshot> DeviceFleet::snapshots() {

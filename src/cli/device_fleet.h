@@ -23,8 +23,9 @@ class DeviceFleet {
   // Sessions made from now on show their receiver's stream to observer.
   void shareReceiverBytes(device::ReceiverByteObserver* observer) { receiverBytes_ = observer; }
 
-  // Discovery when due, then the sessions' ticks that are due.
-  void step();
+  // Discovery when due, then the sessions' ticks that are due; gives the
+  // time (runtime.nowMs) at which the next of them is due.
+  std::int64_t step();
 
   const std::vector<std::unique_ptr<DeviceSession>>& sessions() const { return sessions_; }
   std::vector<DeviceSnapshot> snapshots();

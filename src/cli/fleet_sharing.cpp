@@ -3,13 +3,13 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/trace_notes.h"
 
 namespace gpsdo::cli {
 namespace {
 
-constexpr int kStepMs = 5;
 constexpr int kStopCheckMs = 100;
 
 }  // namespace
@@ -44,17 +44,22 @@ bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& flee
   return true;
 }
 
+// Wakes when the fleet's next tick or discovery is due, and at least every
+// kStopCheckMs: a fleet that only searches costs no more wakeups than its ticks.
 int runUntilStopped(const CommandContext& context, DeviceFleet& fleet) {
   QEventLoop loop;
   QTimer step;
-  QObject::connect(&step, &QTimer::timeout, [&fleet] { fleet.step(); });
-  step.start(kStepMs);
-  QTimer stop;
-  QObject::connect(&stop, &QTimer::timeout, [&] {
-    if (context.runtime.stopRequested()) loop.quit();
+  step.setSingleShot(true);
+  step.setTimerType(Qt::PreciseTimer);  // never early, which would only wake again
+  QObject::connect(&step, &QTimer::timeout, [&] {
+    if (context.runtime.stopRequested()) {
+      loop.quit();
+      return;
+    }
+    const std::int64_t wait = fleet.step() - context.runtime.nowMs();
+    step.start(static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs)));
   });
-  stop.start(kStopCheckMs);
-  fleet.step();
+  step.start(0);
   return loop.exec();
 }
 

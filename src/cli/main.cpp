@@ -3,22 +3,18 @@
 
 #include <QCoreApplication>
 #include <chrono>
-#include <csignal>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "build_config.h"
 #include "cli/cli.h"
-#include "platform/hidapi_backend.h"
+#include "platform/stop_signals.h"
+#include "platform/system_hid.h"
 #include "sim/real_time_simulation.h"
 
 namespace {
-
-volatile std::sig_atomic_t stopSignal = 0;
-
-void requestStop(int) {
-  stopSignal = 1;
-}
 
 std::int64_t monotonicMs() {
   using namespace std::chrono;
@@ -28,11 +24,10 @@ std::int64_t monotonicMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gpsdo::platform::catchStopSignals();
   const QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("gpsdo-cli"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(gpsdo::build::kVersion));
-  std::signal(SIGINT, requestStop);
-  std::signal(SIGTERM, requestStop);
 
   const gpsdo::cli::Runtime runtime{
       std::cout,
@@ -40,16 +35,17 @@ int main(int argc, char** argv) {
       [](bool simulate, const std::vector<gpsdo::sim::SimulatedDeviceSpec>& devices)
           -> std::unique_ptr<gpsdo::platform::HidBackend> {
         if (simulate) return gpsdo::sim::makeRealTimeSimulation(devices);
-        auto hid = std::make_unique<gpsdo::platform::HidapiBackend>();
-        if (const auto why = hid->startFailure()) {
-          std::cerr << "gpsdo-cli: HID could not start: " << *why << '\n';
+        std::optional<std::string> startFailure;
+        auto hid = gpsdo::platform::makeSystemHid(startFailure);
+        if (startFailure) {
+          std::cerr << "gpsdo-cli: HID could not start: " << *startFailure << '\n';
           return nullptr;
         }
         return hid;
       },
       monotonicMs,
       [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-      [] { return stopSignal != 0; },
+      gpsdo::platform::stopSignalReceived,
   };
   return gpsdo::cli::runCli(QCoreApplication::arguments(), runtime);
 }

@@ -25,7 +25,7 @@ struct Runtime {
       makeBackend;
   std::function<std::int64_t()> nowMs;  // monotonic
   std::function<void(int)> sleepMs;
-  std::function<bool()> stopRequested;  // SIGINT or SIGTERM
+  std::function<bool()> stopRequested;  // SIGTERM, SIGINT or SIGHUP
 
   // Prints "gpsdo-cli: message" as one line on stderr; returns the code.
   int fail(ExitCode code, const std::string& message) const;

@@ -13,6 +13,7 @@
 #include "platform/input_records.h"
 #include "platform/open_refusal.h"
 #include "platform/report_lengths.h"
+#include "platform/stop_signals.h"
 #include "platform/utf16_buffer.h"
 #include "platform/utf8_text.h"
 
@@ -41,7 +42,10 @@ class HidapiReportSource final : public ReportSource {
  public:
   explicit HidapiReportSource(hid_device* device) : device_(device) {}
 
+  // A stop signal in hidapi's poll would fail the read and drop the link
+  // just before the program closes it in order.
   int read(std::span<std::uint8_t> into, int timeoutMs) override {
+    const StopSignalsHeld held;
     return hid_read_timeout(device_, into.data(), into.size(), timeoutMs);
   }
 

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <time.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "platform/system_clock.h"
 #include "platform/unix_time.h"
 
@@ -11,7 +15,15 @@ void OsSystemClock::setUtc(const UtcDateTime& time) {
   timespec value{};
   value.tv_sec = static_cast<time_t>(unixTime.seconds);
   value.tv_nsec = unixTime.nanoseconds;
-  ::clock_settime(CLOCK_REALTIME, &value);
+  if (::clock_settime(CLOCK_REALTIME, &value) == 0) {
+    notedError_ = 0;
+    return;
+  }
+  const int error = errno;
+  if (notes_ == nullptr || error == notedError_) return;
+  notedError_ = error;
+  notes_->note("the computer clock was not set: " + std::string(std::strerror(error)) +
+               (error == EPERM ? " (setting it needs CAP_SYS_TIME)" : ""));
 }
 
 }  // namespace gpsdo::platform
