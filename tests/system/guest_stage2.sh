@@ -70,6 +70,8 @@ fi
 hostname gpsdo-vm
 # The host may be a container; the guest is not one.
 rm -f /.dockerenv /run/.containerenv
+# man-db's trigger would rebuild its whole index after each dpkg run: minutes under TCG.
+rm -f /var/lib/man-db/auto-update
 if [ -n "$GPSDO_VM_DEBS" ]; then
   # shellcheck disable=SC2086
   dpkg -i $GPSDO_VM_DEBS >/vm-out/guest-packages.log 2>&1 || echo "dpkg -i $GPSDO_VM_DEBS failed"

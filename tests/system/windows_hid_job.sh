@@ -94,16 +94,21 @@ Xvfb :7 -screen 0 1024x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 2
 # Under wine on TCG the window does not always quit after its screenshot:
-# it is ended once the picture is there.
+# it is ended once the picture is there and the receiver's stream has come
+# in, or after 300 s.
 DISPLAY=:7 "$wine_run" "$win/gpsdo-config.exe" --hid-trace 'Z:\tmp\win\window.trace' \
   --screenshot 'Z:\tmp\win\window.png' </dev/null >"$files/window.log" 2>&1 &
 window_pid=$!
-for _ in $(seq 300); do
-  [ -s "$win/window.png" ] && ! kill -0 "$window_pid" 2>/dev/null && break
-  [ -s "$win/window.png" ] && sleep 5 && break
-  sleep 1
+streamed() { grep -qE ' readInput [0-9]+ \[[0-9]+\] -> ok [0-9]+: 00 [0-9A-F]{2} [0-9A-F]{2} B5 62 01 07' "$win/window.trace" 2>/dev/null; }
+size=-1
+for _ in $(seq 60); do
+  kill -0 "$window_pid" 2>/dev/null || break
+  now=$(stat -c %s "$win/window.png" 2>/dev/null || echo -1)
+  [ "$now" -gt 0 ] && [ "$now" = "$size" ] && streamed && break
+  size=$now
+  sleep 5
 done
-kill "$window_pid" 2>/dev/null && step "the window was ended after its screenshot"
+if kill "$window_pid" 2>/dev/null; then step "the window was ended after its screenshot"; else wait "$window_pid" || step "the window exited with $?"; fi
 kill "$xvfb_pid" 2>/dev/null || true
 cp "$win/window.trace" "$win/window.png" "$files/" 2>/dev/null || true
 trace=$win/window.trace
@@ -114,7 +119,8 @@ for message in 07 35; do # NAV-PVT, NAV-SAT on the receiver's port
   check "the window subscribes NAV message 01 $message" \
     grep -qE " setFeature [0-9]+ \\[64\\] 00 08 06 01 08 00 01 $message 0A " "$trace"
 done
-check "the window reads the receiver's stream" grep -qE ' readInput [0-9]+ \[[0-9]+\] -> ok [0-9]+: 00 [0-9A-F]{2} [0-9A-F]{2} B5 62 01 07' "$trace"
+check "the window reads the receiver's stream" streamed
+check "the window did not crash" bash -c "! grep -q 'Unhandled' '$files/window.log'"
 check "the screenshot shows the device in the serial number list" \
   timeout 300 "$wine_run" "$build/tests/windows/window_picture_check.exe" --device 'Z:\tmp\win\window.png'
 
