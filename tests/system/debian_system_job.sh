@@ -105,7 +105,7 @@ step "gpsdo-exporter.service"
 systemctl start gpsdo-exporter
 scrape() { curl -s --max-time 5 "http://127.0.0.1:$port/metrics" >"$files/metrics.txt" 2>/dev/null; }
 connected() { scrape && grep -qE "^gpsdo_connected\\{[^}]*serial=\"SY0001\"[^}]*\\} $1\$" "$files/metrics.txt"; }
-check "a scrape shows the device connected" within 120 connected 1
+check "a scrape shows the device connected" within 60 connected 1
 kill -USR1 "$sim_pid"
 check "unplugged: gpsdo_connected 0" within 60 connected 0
 kill -USR1 "$sim_pid"

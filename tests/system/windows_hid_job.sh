@@ -7,8 +7,9 @@
 # cfgmgr32 stand-in lets hidapi start (see tests/windows/cfgmgr32).
 # The environment names the programs: GPSDO_UHID_SIM, GPSDO_WINDOWS_BUILD
 # (its wine-run, gpsdo-cli.exe, gpsdo-config.exe, the stand-in and
-# window_picture_check.exe) and GPSDO_UHID_FAULT (a fault for the simulator,
-# or empty). Files for a look afterwards go to /vm-out/windows.
+# window_picture_check.exe), GPSDO_UHID_FAULT (a fault for the simulator,
+# or empty) and GPSDO_WINDOWS_REPLUG (1: unplugging under the window too).
+# Files for a look afterwards go to /vm-out/windows.
 set -euo pipefail
 
 build=$GPSDO_WINDOWS_BUILD
@@ -142,6 +143,38 @@ if [ "$quit_itself" -eq 1 ]; then
 fi
 check "the screenshot shows the device in the serial number list" \
   timeout 300 "$wine_run" "$build/tests/windows/window_picture_check.exe" --device 'Z:\tmp\win\window.png'
+
+# Unplugging under wine (GPSDO_WINDOWS_REPLUG=1): winebus watches /dev for
+# hidraw nodes when udevd is off. The window, left running, must lose the
+# device and open it again.
+[ "${GPSDO_WINDOWS_REPLUG:-}" != 1 ] || {
+  step "unplugging and plugging back in under the window"
+  Xvfb :7 -screen 0 1024x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 2
+  replug=$win/replug.trace
+  DISPLAY=:7 "$wine_run" "$win/gpsdo-config.exe" --hid-trace 'Z:\tmp\win\replug.trace' \
+    </dev/null >"$files/replug.log" 2>&1 &
+  window_pid=$!
+  opens() { grep -cE ' getFeature [0-9]+ \[64\] -> ok 00 01 ' "$replug" 2>/dev/null || true; }
+  reads() { grep -qE ' readInput [0-9]+ \[[0-9]+\] -> ok [1-9][0-9]*: 00 ' "$replug" 2>/dev/null; }
+  lost() { grep -qE ' readInput [0-9]+ \[[0-9]+\] -> failed' "$replug" 2>/dev/null; }
+  back() { [ "$(opens)" -ge 2 ]; }
+  wait_for() {
+    local seconds="$1"
+    shift
+    for _ in $(seq "$seconds"); do "$@" && return 0; sleep 1; done
+    return 1
+  }
+  check "the window reads the device" wait_for 240 reads
+  kill -USR1 "$sim_pid"
+  check "unplugged: the window loses the device" wait_for 60 lost
+  kill -USR1 "$sim_pid"
+  check "plugged back in: the window loads its settings again" wait_for 120 back
+  kill "$window_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  cp "$replug" "$files/" 2>/dev/null || true
+}
 
 kill "$sim_pid" 2>/dev/null || true
 step "done, $failures failed"
