@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Builds the Debian packages of one commit twice, from copies in two folders
-# of different names and depths, and checks that the .deb and .ddeb files are
-# bit-identical. Takes two full builds; kept out of the test run.
-# usage: check_reproducible.sh [COMMIT]   (default HEAD; JOBS sets -j, default 4)
+# Builds the Debian packages of one commit twice, from checkouts in two
+# folders of different names and depths made minutes apart, and checks that
+# the .deb and .ddeb files are bit-identical. Takes two full builds; kept out of the test run.
+# usage: check_reproducible.sh [COMMIT]   (default HEAD; JOBS sets -j, default 4;
+#   KEEP=1 keeps the two trees for a look)
 set -euo pipefail
-commit=${1:-HEAD}
 jobs=${JOBS:-4}
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+# Once, so that a commit made meanwhile does not reach the second tree.
+commit=$(git -C "$repo" rev-parse --verify "${1:-HEAD}^{commit}")
+echo "commit $commit"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${KEEP:-}" ]; then
+  echo "the trees stay in $work"
+else
+  trap 'rm -rf "$work"' EXIT
+fi
 trees=("$work/one" "$work/second/tree-of-the-other-build")
 for tree in "${trees[@]}"; do
-  mkdir -p "$tree"
-  git -C "$repo" archive "$commit" | tar -x -C "$tree"
+  # A checkout, as a user would build: its files' times are those of the checkout.
+  git clone --quiet --shared --no-checkout "$repo" "$tree"
+  git -C "$tree" checkout --quiet --detach "$commit"
   (cd "$tree" && cmake --preset package >/dev/null && cmake --build --preset package -j"$jobs" >/dev/null &&
     cd build-package && cpack -G DEB >/dev/null) || { echo "FAIL: the build in $tree failed" >&2; exit 1; }
 done
@@ -30,7 +38,7 @@ for file in "${trees[0]}"/build-package/*.deb "${trees[0]}"/build-package/*.ddeb
     echo "same: $name $(sha256sum <"$file" | cut -c1-16)"
   else
     echo "FAIL: $name differs"
-    command -v diffoscope >/dev/null && diffoscope "$file" "$other" | head -40
+    command -v diffoscope >/dev/null && { diffoscope "$file" "$other" | head -40 || true; }
     status=1
   fi
 done

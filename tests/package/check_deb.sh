@@ -98,7 +98,7 @@ else
   echo "NOTE: apt knows no packages (apt-get update); the desktop check covers gpsdo-cli's own Depends only"
 fi
 desktop_found=$(grep -E "$desktop_packages" <<<"$names" || true)
-[ -z "$desktop_found" ] || fail "gpsdo-cli pulls in the desktop:" $desktop_found
+[ -z "$desktop_found" ] || fail "gpsdo-cli pulls in the desktop: $(tr "\n" " " <<<"$desktop_found")"
 window_depends=$(dpkg-deb -f "$window_deb" Depends)
 for package in "gpsdo-cli \\(= $version-1\\)" libqt6core6 libqt6gui6 libqt6widgets6; do
   depends_on "$window_depends" "$package"
@@ -108,11 +108,19 @@ done
 [ "$(dpkg-deb -f "$window_deb" Recommends)" = fonts-liberation2 ] ||
   fail "gpsdo-config does not recommend fonts-liberation2"
 
-# Debug symbols: a .ddeb with the debug information of each packaged binary, by build ID.
+# Debug symbols: a .ddeb with the debug information of each packaged binary,
+# by build ID. Every package's md5sums check its files, as dpkg --verify would.
 debug=$work/debug
 for ddeb in "$work"/out/*-dbgsym_*.ddeb; do
   [ -f "$ddeb" ] || fail "cpack made no -dbgsym package"
   dpkg-deb -x "$ddeb" "$debug"
+done
+for package in "$cli_deb:$cli" "$window_deb:$window" "$work/out/gpsdo-cli-dbgsym_${version}-1_amd64.ddeb:$debug" \
+  "$work/out/gpsdo-config-dbgsym_${version}-1_amd64.ddeb:$debug"; do
+  sums=$(dpkg-deb --ctrl-tarfile "${package%%:*}" | tar -xO ./md5sums)
+  ! grep -q '^[0-9a-f]*  /' <<<"$sums" &&
+    (cd "${package#*:}" && md5sum --check --quiet --strict <<<"$sums") ||
+    fail "the md5sums of $(basename "${package%%:*}") are wrong: $sums"
 done
 for program in "$cli/usr/bin/gpsdo-cli" "$window/usr/bin/gpsdo-config"; do
   id=$(readelf -n "$program" 2>/dev/null | sed -n 's/.*Build ID: *//p')
