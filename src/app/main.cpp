@@ -157,8 +157,9 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
         *window, options.screenshot, [&frm] { return showsLiveData(frm); }, kScreenshotDeadlineMs);
   }
 
+  qt::StopSignalClose stopSignalClose(*window);
   frm.load();
-  const qt::StopSignalClose stopSignalClose(*window);
+  stopSignalClose.closeFromEventLoop();
   const int status = QApplication::exec();
   window.reset();  // before the window model it observes
   if (screenshot && !screenshot->saved()) {
@@ -254,7 +255,11 @@ std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv
 }  // namespace
 
 int main(int argc, char** argv) {
+#if !defined(_WIN32)
+  // On Windows, where the event loop has nothing to watch for them, Ctrl-C in
+  // the console the window was started from still ends it at once.
   platform::catchStopSignals();
+#endif
   useParentConsole();
   std::unique_ptr<platform::HidBackend> device = answerWithoutDisplay(argc, argv);
   QApplication app(argc, argv);

@@ -11,15 +11,22 @@ namespace gpsdo::qt {
 
 class StopSignalClose {
  public:
-  // Made once the event loop is about to run: a signal that came before is
-  // taken at its first turn. Without a descriptor to watch, does nothing.
+  // Made before the window's load, so that a signal answers a message box the
+  // load shows. Without a descriptor to watch, does nothing.
   explicit StopSignalClose(QWidget& window);
 
+  // Called after the load, just before the event loop runs: the window is
+  // closed from its first turn on (a close inside the load would leave the
+  // loop with nothing to end it).
+  void closeFromEventLoop();
+
  private:
-  void close();
+  void onSignal();
 
   QWidget& window_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  bool loopRunning_ = false;
+  bool closePending_ = false;
 };
 
 }  // namespace gpsdo::qt

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "gnss/message_rate.h"
+#include "platform/hidraw_node_monitor_linux.h"
 #include "sim/simulated_receiver.h"
 #include "tests/vm/set_report_log_reader.h"
 
@@ -253,11 +254,20 @@ void StackCheck::noteStalledReader() {
   gnss::setMessageRate(protocol_, state_, gnss::kUbxClassNav, gnss::kUbxIdNavSat, kOff);
 }
 
+// Without udevd, only the kernel's own nodes in /dev tell of a change.
+void StackCheck::checkNodeMonitor(platform::HidrawNodeMonitor& nodes, const std::string& name) {
+  const bool seen = waitFor([&] { return nodes.mayHaveChanged(); }, kUnplugTimeout);
+  report_.check(name, nodes.watching() && seen, nodes.watching() ? "" : "no inotify watch on /dev");
+}
+
 void StackCheck::checkUnplug(const sim::SimulatedDeviceSpec& deviceSpec) {
   if (!openDevice(deviceSpec)) return;
   std::size_t before = 0;
   if (!report_.check("a read succeeds before unplugging", input_.readInputReports(before))) return;
+  platform::HidrawNodeMonitor nodes;
+  nodes.mayHaveChanged();  // the first answer is always yes
   toggleSimulatedPlug();
+  checkNodeMonitor(nodes, "the hidraw node monitor sees the unplugging");
   const auto started = Clock::now();
   bool readFailed = false;
   waitFor(
@@ -279,7 +289,10 @@ void StackCheck::checkUnplug(const sim::SimulatedDeviceSpec& deviceSpec) {
 }
 
 void StackCheck::checkReplug(const sim::SimulatedDeviceSpec& deviceSpec) {
+  platform::HidrawNodeMonitor nodes;
+  nodes.mayHaveChanged();
   toggleSimulatedPlug();
+  checkNodeMonitor(nodes, "the hidraw node monitor sees the plugging in");
   if (!discover(options_.devices.size(), "a scan finds the devices plugged back in")) return;
   if (!openDevice(deviceSpec)) return;
   const std::string& serial = deviceSpec.identity.serialNumber;

@@ -16,11 +16,16 @@
 #include "device/input_reports.h"
 #include "gnss/ubx_parser.h"
 #include "platform/hidapi_backend.h"
+#include "platform/system_hid.h"
 #include "sim/simulation_options.h"
 #include "tests/vm/check_report.h"
 #include "tests/vm/feature_recorder.h"
 #include "tests/vm/navigation_capture.h"
 #include "ui/model/controls.h"
+
+namespace gpsdo::platform {
+class HidrawNodeMonitor;
+}  // namespace gpsdo::platform
 
 namespace gpsdo::vmtest {
 
@@ -46,6 +51,7 @@ class StackCheck {
   void checkCommands(const sim::SimulatedDeviceSpec& deviceSpec, sim::SimulatedDevice& reference);
   void checkInputStream(const sim::SimulatedDeviceSpec& deviceSpec, const std::string& name);
   void noteStalledReader();
+  void checkNodeMonitor(platform::HidrawNodeMonitor& nodes, const std::string& name);
   void checkUnplug(const sim::SimulatedDeviceSpec& deviceSpec);
   void checkReplug(const sim::SimulatedDeviceSpec& deviceSpec);
   void toggleSimulatedPlug();
@@ -57,8 +63,10 @@ class StackCheck {
   CheckReport& report_;
   std::map<std::string, std::unique_ptr<sim::SimulatedDevice>> references_;
 
-  platform::HidapiBackend hidapi_;
-  FeatureRecorder hid_{hidapi_};
+  // As the programs open them: unplugging and plugging back in are seen
+  // through the hidraw node monitor, on a kernel without udevd.
+  std::unique_ptr<platform::HidBackend> hidapi_ = platform::makeSystemHid();
+  FeatureRecorder hid_{*hidapi_};
   device::DeviceLinkState state_;
   device::DeviceLink link_;
   device::FeatureProtocol protocol_;
