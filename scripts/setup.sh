@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev locales
   clang libclang-rt-14-dev
   fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool
-  qemu-system-x86 busybox-static cpio kmod
+  qemu-system-x86 busybox-static cpio kmod udev
   appstream desktop-file-utils dpkg-dev file help2man lintian devscripts systemd
   curl prometheus
   gpsd gpsd-clients

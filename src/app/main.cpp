@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,9 @@ using namespace gpsdo;
 constexpr int kScreenshotDeadlineMs = 10000;
 constexpr double kTwipsPerPixel = 15;
 
+// Why hidapi could not start, when the real devices were asked for.
+std::optional<std::string> hidStartFailure;
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "gpsdo-config: %s\n", message.c_str());
   return 1;
@@ -73,7 +77,15 @@ std::unique_ptr<platform::HidBackend> makeDevice(
     const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
   if (!options.replay.isEmpty()) return makeReplay(options.replay);
   if (options.simulate) return sim::makeRealTimeSimulation(devices);
-  return platform::makeSystemHid();
+  return platform::makeSystemHid(hidStartFailure);
+}
+
+// The window stays up without HID, showing no device; the reason goes to
+// stderr and into the trace.
+void noteHidStartFailure(platform::HidTrace* trace) {
+  if (!hidStartFailure) return;
+  fail("HID could not start: " + *hidStartFailure);
+  if (trace != nullptr) trace->note("HID could not start: " + *hidStartFailure);
 }
 
 share::SharingOptions sharingOptionsOf(const qt::CommandLine& options) {
@@ -97,6 +109,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
           fail("cannot write the HID trace " + path + ": " + reason + "; tracing stopped");
         };
   }
+  noteHidStartFailure(trace.get());
 
   share::ReceiverSharing sharing(trace.get());
   bool recordingStopped = false;

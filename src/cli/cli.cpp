@@ -191,7 +191,9 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
       replay ? makeReplay(parser.value(kReplay), runtime, error) : nullptr;
   const std::unique_ptr<platform::HidBackend> device =
       replay ? nullptr : runtime.makeBackend(simulate, simulated);
-  if (!replayed && !device) return runtime.fail(ExitCode::Failure, error);
+  // A backend that cannot start has said why itself.
+  if (!replayed && !device)
+    return error.empty() ? toInt(ExitCode::Failure) : runtime.fail(ExitCode::Failure, error);
   ReplayClock clock;
   const Runtime commandRuntime = replayed ? replayRuntime(runtime, *replayed, clock) : runtime;
   platform::HidBackend& source = replayed ? *replayed : *device;

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "build_config.h"
@@ -33,7 +35,13 @@ int main(int argc, char** argv) {
       [](bool simulate, const std::vector<gpsdo::sim::SimulatedDeviceSpec>& devices)
           -> std::unique_ptr<gpsdo::platform::HidBackend> {
         if (simulate) return gpsdo::sim::makeRealTimeSimulation(devices);
-        return gpsdo::platform::makeSystemHid();
+        std::optional<std::string> startFailure;
+        auto hid = gpsdo::platform::makeSystemHid(startFailure);
+        if (startFailure) {
+          std::cerr << "gpsdo-cli: HID could not start: " << *startFailure << '\n';
+          return nullptr;
+        }
+        return hid;
       },
       monotonicMs,
       [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },

@@ -115,6 +115,12 @@ struct HidapiBackend::Impl {
 
 HidapiBackend::HidapiBackend() : impl_(std::make_unique<Impl>()) {}
 
+std::optional<std::string> HidapiBackend::startFailure() {
+  if (impl_->ensureInitialized()) return std::nullopt;
+  const wchar_t* const text = hid_error(nullptr);
+  return text == nullptr ? std::string("hid_init failed") : toUtf8(text);
+}
+
 HidapiBackend::~HidapiBackend() {
   for (auto& [handle, open] : impl_->devices) hid_close(open.device);
   if (impl_->initialized) hid_exit();

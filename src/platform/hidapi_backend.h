@@ -4,6 +4,8 @@
 // Handles are small integers of this object's own; hidapi stays inside.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/hid_backend.h"
 
@@ -15,6 +17,10 @@ class HidapiBackend : public HidBackend {
   ~HidapiBackend() override;  // closes what is still open
   HidapiBackend(const HidapiBackend&) = delete;
   HidapiBackend& operator=(const HidapiBackend&) = delete;
+
+  // Why hidapi cannot start (hid_init failed), in its own words; nothing
+  // when it has started. Every call below fails while it cannot.
+  std::optional<std::string> startFailure();
 
   std::vector<HidDeviceInfo> enumerate() override;
   HidHandle open(const std::string& path, HidOpenMode mode) override;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "platform/system_hid.h"
 
+#include <utility>
+
 #include "platform/hid_change_monitor.h"
 #include "platform/hid_enumeration_cache.h"
 #include "platform/hidapi_backend.h"
@@ -8,8 +10,14 @@
 namespace gpsdo::platform {
 
 std::unique_ptr<HidBackend> makeSystemHid() {
-  return std::make_unique<HidEnumerationCache>(std::make_unique<HidapiBackend>(),
-                                               makeHidChangeMonitor());
+  std::optional<std::string> startFailure;
+  return makeSystemHid(startFailure);
+}
+
+std::unique_ptr<HidBackend> makeSystemHid(std::optional<std::string>& startFailure) {
+  auto hidapi = std::make_unique<HidapiBackend>();
+  startFailure = hidapi->startFailure();
+  return std::make_unique<HidEnumerationCache>(std::move(hidapi), makeHidChangeMonitor());
 }
 
 }  // namespace gpsdo::platform

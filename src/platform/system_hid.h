@@ -4,11 +4,15 @@
 // repeated only when this system's monitor says the interfaces may have changed.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/hid_backend.h"
 
 namespace gpsdo::platform {
 
 std::unique_ptr<HidBackend> makeSystemHid();
+// The same, with why hidapi cannot start (hid_init failed), if it cannot.
+std::unique_ptr<HidBackend> makeSystemHid(std::optional<std::string>& startFailure);
 
 }  // namespace gpsdo::platform

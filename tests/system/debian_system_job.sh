@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
+# In the virtual machine, under systemd as PID 1 (run_system_vm.sh --init
+# systemd, as root): the built packages installed with dpkg, the clock
+# plugged in through gpsdo-uhid-sim, then what a headless host relies on:
+# udevd applying the installed rule, a user in plugdev and one outside it,
+# the exporter through unplugging, gpsd on gpsdo-ubx.service, and both
+# services stopped cleanly.
+# Environment: GPSDO_DEBS (folder of the .deb files), GPSDO_UHID_SIM, and
+# GPSDO_SYSTEM_FAULT (empty, or a fault planted in the installed files:
+# rule-without-group, unit-without-hidraw).
+set -euo pipefail
+export SYSTEMD_PAGER="" LC_ALL=C.UTF-8
+readonly devices="dual:1.09:SY0001,single:1.07:SY0002"
+files=/vm-out/system
+mkdir -p "$files"
+started=$SECONDS
+failures=0
+fault=${GPSDO_SYSTEM_FAULT:-}
+
+step() { echo "[$((SECONDS - started)) s] $*"; }
+check() {
+  local what="$1"
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what"
+    failures=$((failures + 1))
+    # A planted fault needs only one check to fail.
+    [ -z "$fault" ] || exit 1
+  fi
+}
+# Polls COMMAND for up to SECONDS.
+within() {
+  local seconds="$1" until=$((SECONDS + $1))
+  shift
+  while ! "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.5
+  done
+}
+
+step "installing the packages"
+dpkg -i "$GPSDO_DEBS"/gpsdo-cli_*.deb "$GPSDO_DEBS"/gpsdo-config_*.deb >"$files/dpkg.log" 2>&1 ||
+  { cat "$files/dpkg.log"; exit 1; }
+rule=/usr/lib/udev/rules.d/70-gpsdo-config.rules
+case "$fault" in
+  rule-without-group) sed -i 's/, GROUP="plugdev"//' "$rule" ;;
+  unit-without-hidraw)
+    for unit in gpsdo-exporter gpsdo-ubx; do
+      mkdir -p "/etc/systemd/system/$unit.service.d"
+      printf '[Service]\nDeviceAllow=\n' >"/etc/systemd/system/$unit.service.d/fault.conf"
+    done
+    ;;
+esac
+systemctl daemon-reload
+udevadm control --reload
+
+# Services' HID traces, in the folders their units make.
+sed -i 's|^GPSDO_EXPORTER_ARGS="\(.*\)"|GPSDO_EXPORTER_ARGS="\1 --hid-trace /var/log/gpsdo-exporter/hid-trace.txt"|' /etc/default/gpsdo-exporter
+sed -i 's|^GPSDO_UBX_ARGS="\(.*\)"|GPSDO_UBX_ARGS="\1 --serial SY0001 --hid-trace /var/log/gpsdo-ubx/hid-trace.txt"|' /etc/default/gpsdo-ubx
+port=$(sed -n 's/^GPSDO_EXPORTER_ARGS=".*--metrics [0-9.]*:\([0-9]*\).*/\1/p' /etc/default/gpsdo-exporter)
+step "the exporter's port from /etc/default/gpsdo-exporter: $port"
+
+step "plugging the clock in"
+"$GPSDO_UHID_SIM" --simulate="$devices" &
+sim_pid=$!
+both_there() { [ "$(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/hidraw/*/device/uevent 2>/dev/null | wc -l)" -eq 2 ]; }
+within 30 both_there || { echo "the devices did not appear"; exit 1; }
+udevadm settle --timeout=60
+nodes=()
+for uevent in $(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/hidraw/*/device/uevent); do
+  nodes+=("/dev/$(basename "$(dirname "$(dirname "$uevent")")")")
+done
+for node in "${nodes[@]}"; do
+  stat -c '%n %U:%G %a' "$node"
+  check "udevd gave $node to plugdev, mode 0660" test "$(stat -c '%G %a' "$node")" = "plugdev 660"
+done
+
+step "a user in plugdev and one outside it"
+useradd -m -G plugdev clockuser
+useradd -m outsider
+status=0
+runuser -u clockuser -- gpsdo-cli status --serial SY0001 --no-wait >"$files/status-plugdev.txt" 2>&1 || status=$?
+check "gpsdo-cli status as a user in plugdev succeeds (exit $status)" test "$status" -eq 0
+check "... and shows the device" grep -q '^Serial number: *SY0001' "$files/status-plugdev.txt"
+status=0
+runuser -u outsider -- gpsdo-cli status --serial SY0001 --no-wait >"$files/status-outsider.txt" 2>&1 || status=$?
+check "gpsdo-cli status as a user outside plugdev exits 5 (exit $status)" test "$status" -eq 5
+
+# The window as the outsider, on an X server it may use.
+Xvfb :5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -ac >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 2
+runuser -u outsider -- env DISPLAY=:5 HOME=/home/outsider timeout 120 gpsdo-config \
+  --hid-trace /home/outsider/window.trace --screenshot /home/outsider/window.png \
+  >"$files/window-outsider.log" 2>&1 || true
+kill "$xvfb_pid" 2>/dev/null || true
+cp /home/outsider/window.trace /home/outsider/window.png "$files/" 2>/dev/null || true
+check "the window as the outsider is refused the device, with the system's words" \
+  grep -qE ' open "/dev/hidraw[0-9]+" Synchronous -> -1 .*[Pp]ermission denied' /home/outsider/window.trace
+
+step "gpsdo-exporter.service"
+systemctl start gpsdo-exporter
+scrape() { curl -s --max-time 5 "http://127.0.0.1:$port/metrics" >"$files/metrics.txt" 2>/dev/null; }
+connected() { scrape && grep -qE "^gpsdo_connected\\{[^}]*serial=\"SY0001\"[^}]*\\} $1\$" "$files/metrics.txt"; }
+check "a scrape shows the device connected" within 60 connected 1
+kill -USR1 "$sim_pid"
+check "unplugged: gpsdo_connected 0" within 60 connected 0
+kill -USR1 "$sim_pid"
+check "plugged back in: gpsdo_connected 1" within 60 connected 1
+cp "$files/metrics.txt" "$files/metrics-replugged.txt"
+
+step "gpsdo-ubx.service and gpsd with the shipped drop-in"
+mkdir -p /etc/systemd/system/gpsd.service.d
+cp /usr/share/doc/gpsdo-cli/examples/gpsd.service.d/gpsdo.conf /etc/systemd/system/gpsd.service.d/
+systemctl daemon-reload
+systemctl start gpsdo-ubx gpsd
+tpv_mode3() {
+  timeout 20 gpspipe -w -n 30 >"$files/gpspipe.txt" 2>&1 || true
+  grep -q '"class":"TPV".*"mode":3' "$files/gpspipe.txt"
+}
+check "gpspipe -w shows TPV mode 3" within 120 tpv_mode3
+
+# serve ends a session by closing both its handles (the one it reads and its
+# overlapped twin) after its last read, and ends the trace with them.
+closes() {
+  local handle after
+  handle=$(grep ' readInput ' "$1" | tail -n 1 | cut -d' ' -f3)
+  after=$(awk '/ readInput /{ n = NR } { line[NR] = $0 } END { for (i = n + 1; i <= NR; ++i) print line[i] }' "$1" |
+    grep -v '^#' | cut -d' ' -f2- | tr '\n' '|')
+  echo "  after the last read (handle $handle): $after"
+  [ -n "$handle" ] && [[ "|$after" == *"|close $handle|"* ]] &&
+    [[ "|$after" == *"|close $((handle + 1))|"* ]] && [[ "$after" =~ close\ [0-9]+\|$ ]]
+}
+
+step "stopping both services"
+systemctl stop gpsdo-exporter gpsdo-ubx
+for unit in gpsdo-exporter gpsdo-ubx; do
+  shown=$(systemctl show -p Result -p ExecMainStatus "$unit" | sort | tr '\n' ' ')
+  check "$unit stopped cleanly ($shown)" test "$shown" = "ExecMainStatus=0 Result=success "
+  trace=/var/log/$unit/hid-trace.txt
+  cp "$trace" "$files/$unit-hid-trace.txt" 2>/dev/null || true
+  check "$unit's HID trace ends with the closing sequence" closes "$trace"
+done
+journalctl -b --no-pager >"$files/journal.txt" 2>&1 || true
+kill "$sim_pid" 2>/dev/null || true
+step "done, $failures failed"
+[ "$failures" -eq 0 ]
