@@ -204,7 +204,11 @@ qemu_run() {
 # its whole timeout.
 choose_accel() {
   accel=tcg
-  cpu=max,-smap # qemu's TCG faults wine's processes on iretq with SMAP on
+  # With SMAP on, qemu 7.2's TCG faults wine's processes on iretq. Its AVX2
+  # faults on vpmaskmovd's masked-off lanes, which Qt's blending reads past
+  # a row's end: a page fault in Qt6Gui.dll whenever the row ends at a page.
+  # Without AVX2, VAES goes too: Qt's hashing takes VAES to mean AVX2.
+  cpu=max,-smap,-avx2,-vaes
   [ -r /dev/kvm ] && [ -w /dev/kvm ] || return 0
   local key answer
   key="$(uname -r)-$(qemu-system-x86_64 --version | head -n1 | tr -c 'a-zA-Z0-9.\n' _)-$(basename "$kernel_root")"
