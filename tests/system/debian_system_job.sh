@@ -14,23 +14,10 @@ export SYSTEMD_PAGER="" LC_ALL=C.UTF-8
 readonly devices="dual:1.09:SY0001,single:1.07:SY0002"
 files=/vm-out/system
 mkdir -p "$files"
-started=$SECONDS
-failures=0
 fault=${GPSDO_SYSTEM_FAULT:-}
-
-step() { echo "[$((SECONDS - started)) s] $*"; }
-check() {
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-    # A planted fault needs only one check to fail.
-    [ -z "$fault" ] || exit 1
-  fi
-}
+planted_fault=$fault
+# shellcheck source=job_checks.sh
+. "$(dirname "$0")/job_checks.sh"
 # Polls COMMAND for up to SECONDS.
 within() {
   local seconds="$1" until=$((SECONDS + $1))

@@ -17,22 +17,9 @@ readonly devices="dual:1.09:WN0001,single:1.07:WN0002"
 files=/vm-out/windows
 win=/tmp/win
 mkdir -p "$files" "$win"
-started=$SECONDS
-failures=0
-
-step() { echo "[$((SECONDS - started)) s] $*"; }
-check() {
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-    # A planted fault needs only one check to fail; the rest would cost minutes.
-    [ -z "${GPSDO_UHID_FAULT:-}" ] || exit 1
-  fi
-}
+planted_fault=${GPSDO_UHID_FAULT:-}
+# shellcheck source=job_checks.sh
+. "$(dirname "$0")/job_checks.sh"
 
 fault=()
 [ -z "${GPSDO_UHID_FAULT:-}" ] || fault=(--fault="$GPSDO_UHID_FAULT")
