@@ -48,6 +48,23 @@ TEST_F(UbxSharingTest, RecordAppendsTheDevicesStreamUntilStopped) {
   EXPECT_GT(recorded().size(), size);  // appended, not replaced
 }
 
+// Stopped at any moment, a recording holds whole frames only, so that
+// recordings appended to one file read as one clean stream.
+TEST_F(UbxSharingTest, StoppedRecordingsAppendedToOneFileLeaveNoPieceOfAFrame) {
+  // The first epoch's reports cut frames; stopping after a few of its reads
+  // lands inside one.
+  plugIn("dual:1.09:A:input=20");
+  for (const std::int64_t stopAfter : {1010, 1500, 2020}) {
+    stopAfterMs = now + stopAfter;
+    ASSERT_EQ(run({"record", path.string()}), code(ExitCode::Success)) << errors;
+    EXPECT_EQ(sim::testing::readUbxStream(recorded()).unfinishedBytes, 0u) << stopAfter;
+  }
+  // A piece of a frame would swallow the start of the next recording.
+  const auto stream = sim::testing::readUbxStream(recorded());
+  EXPECT_GT(stream.frames.size(), 3u);
+  EXPECT_EQ(stream.badChecksums, 0u);
+}
+
 TEST_F(UbxSharingTest, RecordWaitsForItsDeviceToAppear) {
   plugIn("dual:1.09:A");
   backend.unplug("A");
