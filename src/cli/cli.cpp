@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
+#include <string_view>
 
 #include "app/help_text.h"
 #include "app/optional_values.h"
@@ -177,6 +178,13 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                         "unexpected argument " +
                             platform::quotedValue(positional.first().toStdString()) +
                             " (see gpsdo-cli " + command.name + " --help)");
+  }
+  QStringList serials = parser.values(kSerial);
+  serials.removeDuplicates();
+  if (serials.size() > 1 && std::string_view(command.name) != "serve") {
+    return runtime.fail(ExitCode::Usage,
+                        "--serial given more than once: only serve --metrics follows several "
+                        "devices");
   }
   std::vector<sim::SimulatedDeviceSpec> simulated;
   std::string error;

@@ -114,9 +114,9 @@ TEST_F(CliTest, TheSingleOutputModelShowsNoOut2AndNo1Pps) {
   const Runtime runtime{
       std::cout,           std::cerr, {}, [this] { return now; }, [this](int ms) { sleep(ms); },
       [] { return false; }};
-  DeviceFleet fleet(runtime, backend, device::buildSupportedDevices(), std::nullopt);
+  DeviceFleet fleet(runtime, backend, device::buildSupportedDevices(), {});
   fleet.step();
-  const std::string page = metricsPage(fleet.snapshots());
+  const std::string page = metricsPage(fleet.snapshots(), {});
   EXPECT_NE(page.find("gpsdo_output_frequency_hertz{serial=\"A\",output=\"out1\"} 10000000\n"),
             std::string::npos)
       << page;
@@ -156,15 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-TEST_F(CliTest, MetricsLeaveOutTheStatusByteUntilItIsKnown) {
+TEST_F(CliTest, MetricsLeaveOutWhatIsNotKnownYet) {
   DeviceSnapshot device;
   device.serialNumber = "A";
   device.connected = true;
   device.live = LiveReading{};
-  const std::string page = metricsPage({device});
+  const std::string page = metricsPage({device}, {});
   EXPECT_EQ(page.find("gpsdo_antenna_ok{"), std::string::npos) << page;
   EXPECT_EQ(page.find("gpsdo_gnss_lock{"), std::string::npos) << page;
-  EXPECT_NE(page.find("gpsdo_satellites{serial=\"A\"} 0\n"), std::string::npos) << page;
+  for (const char* family : {"gpsdo_fix_type{", "gpsdo_satellites{", "gpsdo_average_cno_dbhz{",
+                             "gpsdo_clock_drift_seconds_per_second{"}) {
+    EXPECT_EQ(page.find(family), std::string::npos) << family << page;
+  }
+  EXPECT_NE(page.find("gpsdo_connected{serial=\"A\"} 1\n"), std::string::npos) << page;
 }
 
 TEST_F(CliTest, StatusTextShowsTheAntennaCurrentAsJsonDoes) {
