@@ -156,6 +156,32 @@ TEST_F(ServeTest, AnswersOnlyAPlainGetOfTheMetrics) {
   EXPECT_EQ(fetch(server.port(), QByteArray(9000, 'x')).rfind("HTTP/1.1 400", 0), 0u);
 }
 
+// A browser at / finds what serves there and the way to the metrics.
+TEST_F(ServeTest, TheRootIsALandingPage) {
+  MetricsServer server([] { return std::string("x 1\n"); });
+  std::string error;
+  ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
+  const std::string page = landingPage();
+  EXPECT_NE(page.find("<a href=\"/metrics\">"), std::string::npos) << page;
+  EXPECT_NE(page.find(build::kVersion), std::string::npos) << page;
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+      "Content-Length: " +
+      std::to_string(page.size()) + "\r\n";
+  const std::string absolute = "GET http://127.0.0.1:" + std::to_string(server.port()) +
+                               " HTTP/1.1\r\n\r\n";  // an empty path is /
+  for (const std::string& request :
+       {std::string("GET / HTTP/1.1\r\n\r\n"), std::string("GET /?x=1 HTTP/1.0\r\n\r\n"), absolute,
+        std::string("HEAD / HTTP/1.1\r\n\r\n")}) {
+    const std::string answer = fetch(server.port(), QByteArray::fromStdString(request));
+    EXPECT_EQ(answer.rfind(head, 0), 0u) << request << answer;
+    const bool withBody = answer.size() > page.size() &&
+                          answer.compare(answer.size() - page.size(), page.size(), page) == 0;
+    EXPECT_EQ(withBody, request.rfind("GET", 0) == 0) << request << answer;
+  }
+  EXPECT_EQ(fetch(server.port(), "GET /index.html HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 404", 0), 0u);
+}
+
 // What HTTP/1.1 asks of a server besides the plain GET.
 TEST_F(ServeTest, HeadAbsoluteTargetsAndVersions) {
   const std::string page = "gpsdo_connected{serial=\"A\"} 1\n";
@@ -175,7 +201,6 @@ TEST_F(ServeTest, HeadAbsoluteTargetsAndVersions) {
       {"GET /metrics HTTP/1.0", "200 OK", true},
       {"HEAD /metrics HTTP/1.1", "200 OK", false},
       {"HEAD http://" + here + "/metrics HTTP/1.1", "200 OK", false},
-      {"GET http://" + here + " HTTP/1.1", "404 Not Found", false},
       {"GET http://" + here + "/other HTTP/1.1", "404 Not Found", false},
       {"GET /metrics HTTP/9.9", "505 HTTP Version Not Supported", false},
       {"GET /metrics HTTP/2.0", "505 HTTP Version Not Supported", false},
