@@ -8,6 +8,7 @@
 #include "app/help_text.h"
 #include "app/optional_values.h"
 #include "build_config.h"
+#include "cli/command_help.h"
 #include "cli/commands.h"
 #include "device/udev_rules.h"
 #include "platform/hid_replay.h"
@@ -127,7 +128,9 @@ int generalHelp(const QStringList& arguments, const Runtime& runtime) {
     return toInt(ExitCode::Success);
   }
   if (wantsHelp(parser)) {
-    runtime.out << helpOf(parser) << std::flush;
+    // --help-all adds every command's options: the manual page is made of it.
+    const bool all = parser.isSet(QStringLiteral("help-all"));
+    runtime.out << helpOf(parser) << (all ? everyCommandsHelp() : "") << std::flush;
     return toInt(ExitCode::Success);
   }
   return runtime.fail(ExitCode::Usage, "no command given (see gpsdo-cli --help)");

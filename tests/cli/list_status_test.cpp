@@ -368,6 +368,10 @@ TEST_F(CliTest, HelpAllShowsHelpAndSendsNothing) {
   EXPECT_EQ(backend.device("A")->settings.out1Integer, 10000000);
   EXPECT_EQ(run({"--help-all"}), 0) << errors;
   EXPECT_NE(output.find("Exit codes:"), std::string::npos);
+  // Every command's own options too, which the manual page is made of.
+  for (const char* option : {"\n  --no-wait ", "\n  --count <N> ", "\n  --ubx-writable "}) {
+    EXPECT_NE(output.find(option), std::string::npos) << option << output;
+  }
 }
 
 }  // namespace
