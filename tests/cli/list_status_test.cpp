@@ -79,6 +79,56 @@ TEST_F(CliTest, StatusWaitsForTheFirstNavigationMessages) {
   EXPECT_NE(output.find("Status:         GPS signal OK\n"), std::string::npos) << output;
 }
 
+struct KnownCase {
+  const char* name;
+  const char* device;
+  bool wait;
+  std::vector<const char*> known, unknown;  // keys of live: a number, or null
+  const char* position;                     // the text's Position line
+};
+
+class LiveKnownTest : public CliTest, public ::testing::WithParamInterface<KnownCase> {};
+
+// Nothing reads 0 that has not been received: no position without a fix.
+TEST_P(LiveKnownTest, LiveKeysAreNullUntilReceived) {
+  const KnownCase& c = GetParam();
+  plugIn(c.device);
+  std::vector<std::string> arguments{"status"};
+  if (!c.wait) arguments.push_back("--no-wait");
+  ASSERT_EQ(run(arguments), 0) << errors;
+  EXPECT_NE(output.find(std::string("\nPosition:       ") + c.position + "\n"), std::string::npos)
+      << output;
+  arguments.push_back("--json");
+  ASSERT_EQ(run(arguments), 0) << errors;
+  const QJsonObject live = parsedObject(output)["live"].toObject();
+  for (const char* key : c.known) EXPECT_TRUE(live[key].isDouble()) << key << output;
+  for (const char* key : c.unknown) EXPECT_TRUE(live[key].isNull()) << key << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiveKnownTest,
+    ::testing::Values(KnownCase{"NothingYet",
+                                "dual:1.09:A",
+                                false,
+                                {},
+                                {"fix-type", "latitude", "longitude", "altitude", "satellites",
+                                 "average-cno", "clock-drift"},
+                                "no fix"},
+                      KnownCase{"NoFix",
+                                "dual:1.09:A:nosignal",
+                                true,
+                                {"fix-type", "satellites", "clock-drift"},
+                                {"latitude", "longitude", "altitude", "average-cno"},
+                                "no fix"},
+                      KnownCase{"Fix",
+                                "dual:1.09:A",
+                                true,
+                                {"fix-type", "latitude", "longitude", "altitude", "satellites",
+                                 "average-cno", "clock-drift"},
+                                {},
+                                "51.477900, -0.001500, 46 m"}),
+    [](const ::testing::TestParamInfo<KnownCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, StatusTextKeepsADecimalPointUnderADecimalCommaLocale) {
   plugIn("dual:1.09:A");
   const ::gpsdo::testing::DecimalCommaLocale commaLocale;
