@@ -46,6 +46,7 @@ FrmMain::Impl::Impl(Services s)
 
 void FrmMain::Impl::scanUsbDevices() {
   deviceLink.scanUsbDevices(window.SerNo, window.lblSerialNumber, navigation.positionReceived);
+  navigation.clockDriftReceived = false;
   if (!pinnedSerial.empty()) selectPinnedSerial();
 }
 

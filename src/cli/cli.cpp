@@ -3,10 +3,12 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
+#include <string_view>
 
 #include "app/help_text.h"
 #include "app/optional_values.h"
 #include "build_config.h"
+#include "cli/command_help.h"
 #include "cli/commands.h"
 #include "device/udev_rules.h"
 #include "platform/hid_replay.h"
@@ -126,7 +128,9 @@ int generalHelp(const QStringList& arguments, const Runtime& runtime) {
     return toInt(ExitCode::Success);
   }
   if (wantsHelp(parser)) {
-    runtime.out << helpOf(parser) << std::flush;
+    // --help-all adds every command's options: the manual page is made of it.
+    const bool all = parser.isSet(QStringLiteral("help-all"));
+    runtime.out << helpOf(parser) << (all ? everyCommandsHelp() : "") << std::flush;
     return toInt(ExitCode::Success);
   }
   return runtime.fail(ExitCode::Usage, "no command given (see gpsdo-cli --help)");
@@ -177,6 +181,13 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                         "unexpected argument " +
                             platform::quotedValue(positional.first().toStdString()) +
                             " (see gpsdo-cli " + command.name + " --help)");
+  }
+  QStringList serials = parser.values(kSerial);
+  serials.removeDuplicates();
+  if (serials.size() > 1 && std::string_view(command.name) != "serve") {
+    return runtime.fail(ExitCode::Usage,
+                        "--serial given more than once: only serve --metrics follows several "
+                        "devices");
   }
   std::vector<sim::SimulatedDeviceSpec> simulated;
   std::string error;

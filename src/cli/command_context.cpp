@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::int64_t kDiscoveryIntervalMs = 1000;
 constexpr int kStopCheckMs = 100;
+constexpr const char* kAccessDenied =
+    "a supported device is attached, but access to it is denied: install the udev rule "
+    "(gpsdo-cli --print-udev-rules) or join the plugdev group";
 
 // The device to act on as things stand, or why there is none.
 struct Choice {
@@ -105,9 +108,24 @@ bool pauseForDiscovery(const Runtime& runtime) {
 }  // namespace
 
 int accessDenied(const CommandContext& context) {
-  return context.fail(ExitCode::AccessDenied,
-                      "a supported device is attached, but access to it is denied: install the "
-                      "udev rule (gpsdo-cli --print-udev-rules) or join the plugdev group");
+  return context.fail(ExitCode::AccessDenied, kAccessDenied);
+}
+
+void sayAwaitedDevices(const CommandContext& context, const std::vector<std::string>& serials) {
+  const DeviceList list = listDevices(context.hid, context.devices);
+  if (list.accessDenied)
+    context.runtime.err << "gpsdo-cli: " << kAccessDenied << '\n' << std::flush;
+  for (const std::string& serial : serials) {
+    const bool attached =
+        std::any_of(list.devices.begin(), list.devices.end(),
+                    [&](const ListedDevice& d) { return d.serialNumber == serial; });
+    if (!attached) {
+      sayWaiting(context, {std::nullopt, ExitCode::NoDevice, notAttached(serial, list.devices)});
+    }
+  }
+  if (serials.empty() && list.devices.empty() && !list.accessDenied) {
+    sayWaiting(context, {std::nullopt, ExitCode::NoDevice, "no supported device is attached"});
+  }
 }
 
 std::optional<std::string> chooseDevice(const CommandContext& context, int& exitCode) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/device_session.h"
 #include "cli/runtime.h"
@@ -46,6 +47,11 @@ std::optional<std::string> awaitDevice(const CommandContext& context, int& exitC
 // waits for it.
 bool chooseDeviceIfAttached(const CommandContext& context, std::optional<std::string>& serialNumber,
                             int& exitCode);
+
+// For a command that serves devices as they come (serve --metrics): says once
+// which of serials (with none: any device) it waits for, and that a device is
+// attached but refused.
+void sayAwaitedDevices(const CommandContext& context, const std::vector<std::string>& serials);
 
 // Loads the window on the chosen device; the settings are loaded when it
 // returns a session. On failure prints the error and sets exitCode.

@@ -13,8 +13,8 @@ constexpr std::int64_t kDiscoveryIntervalMs = 1000;
 }  // namespace
 
 DeviceFleet::DeviceFleet(const Runtime& runtime, platform::HidBackend& hid,
-                         device::SupportedDevices devices, std::optional<std::string> onlySerial)
-    : runtime_(runtime), hid_(hid), devices_(devices), onlySerial_(std::move(onlySerial)) {}
+                         device::SupportedDevices devices, std::vector<std::string> onlySerials)
+    : runtime_(runtime), hid_(hid), devices_(devices), onlySerials_(std::move(onlySerials)) {}
 
 bool DeviceFleet::known(const std::string& serialNumber) const {
   return std::any_of(sessions_.begin(), sessions_.end(),
@@ -23,9 +23,11 @@ bool DeviceFleet::known(const std::string& serialNumber) const {
 
 void DeviceFleet::discover() {
   for (const ListedDevice& device : listDevices(hid_, devices_).devices) {
-    if (onlySerial_ && device.serialNumber != *onlySerial_) continue;
+    if (!onlySerials_.empty() && std::find(onlySerials_.begin(), onlySerials_.end(),
+                                           device.serialNumber) == onlySerials_.end())
+      continue;
     if (known(device.serialNumber)) continue;
-    if (followOne_) onlySerial_ = device.serialNumber;
+    if (followOne_) onlySerials_ = {device.serialNumber};
     sessions_.push_back(std::make_unique<DeviceSession>(runtime_, hid_, devices_,
                                                         device.serialNumber, receiverBytes_));
   }
@@ -48,6 +50,14 @@ std::vector<DeviceSnapshot> DeviceFleet::snapshots() {
   std::vector<DeviceSnapshot> all;
   for (const auto& session : sessions_) all.push_back(takeSnapshot(*session));
   return all;
+}
+
+std::vector<std::string> DeviceFleet::awaited() const {
+  std::vector<std::string> serials;
+  for (const std::string& serial : onlySerials_) {
+    if (!known(serial)) serials.push_back(serial);
+  }
+  return serials;
 }
 
 }  // namespace gpsdo::cli

@@ -5,7 +5,6 @@
 // connected and followed when they return.
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,11 @@ namespace gpsdo::cli {
 
 class DeviceFleet {
  public:
-  // onlySerial: follow just that device (--serial).
+  // onlySerials: follow just those devices (--serial); empty: every device.
   DeviceFleet(const Runtime& runtime, platform::HidBackend& hid, device::SupportedDevices devices,
-              std::optional<std::string> onlySerial);
+              std::vector<std::string> onlySerials);
 
-  // Without onlySerial: follow just the first device that appears (one
+  // Without onlySerials: follow just the first device that appears (one
   // receiver's stream to share).
   void followFirstToAppear() { followOne_ = true; }
 
@@ -33,6 +32,8 @@ class DeviceFleet {
 
   const std::vector<std::unique_ptr<DeviceSession>>& sessions() const { return sessions_; }
   std::vector<DeviceSnapshot> snapshots();
+  // The serial numbers of onlySerials that no device has carried yet.
+  std::vector<std::string> awaited() const;
 
  private:
   void discover();
@@ -41,7 +42,7 @@ class DeviceFleet {
   const Runtime& runtime_;
   platform::HidBackend& hid_;
   device::SupportedDevices devices_;
-  std::optional<std::string> onlySerial_;
+  std::vector<std::string> onlySerials_;
   bool followOne_ = false;
   std::vector<std::unique_ptr<DeviceSession>> sessions_;
   std::optional<std::int64_t> lastDiscovery_;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <utility>
 
 #include "cli/device_listing.h"
@@ -51,6 +52,22 @@ std::optional<FrequencyReading> frequencyReading(
     reading.difference = device::exactDifference(*reading.exact, shown);
   }
   return reading;
+}
+
+// NAV-PVT's units: 1e-7 degrees, millimetres.
+constexpr int kCoordinateDecimals = 7;
+constexpr int kAltitudeDecimals = 3;
+
+// 2D, 3D, and GNSS with dead reckoning; not dead reckoning alone, nor time only.
+bool hasPositionFix(std::uint8_t fixType) {
+  return fixType >= 2 && fixType <= 4;
+}
+
+// The double nearest to the receiver's decimal value, so that the shortest
+// text that reads back as it is that decimal (52.1, not 52.100000000000001).
+double nearestDecimal(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
 }
 
 // "2024.03.05 14:07:09" as the window shows it, in ISO 8601.
@@ -105,14 +122,19 @@ LiveReading liveReading(const app::FrmMain& frm) {
   }
   live.utc = isoUtc(shownValue(w.UTC.caption()));
   if (nav.positionReceived && nav.latitude && nav.longitude) {
-    live.latitude = nav.latitude;
-    live.longitude = nav.longitude;
-    live.altitude = nav.altitude;
     live.fixType = nav.fixType;
+    if (hasPositionFix(nav.fixType)) {
+      live.latitude = nearestDecimal(*nav.latitude, kCoordinateDecimals);
+      live.longitude = nearestDecimal(*nav.longitude, kCoordinateDecimals);
+      live.altitude = nearestDecimal(nav.altitude, kAltitudeDecimals);
+    }
   }
-  live.satellites = frm.chart().satelliteCount();
-  live.averageCno = frm.chart().averageCno();
-  live.clockDrift = nav.clockDrift;
+  const gnss::SatelliteChart& chart = frm.chart();
+  if (chart.navSatReceived()) {
+    live.satellites = chart.satelliteCount();
+    if (chart.satelliteCount() > 0) live.averageCno = chart.averageCno();
+  }
+  if (nav.clockDriftReceived) live.clockDrift = nav.clockDrift;
   return live;
 }
 

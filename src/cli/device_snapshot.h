@@ -44,11 +44,13 @@ struct LiveReading {
   std::optional<bool> antennaOk;
   std::optional<bool> signalOk;
   std::optional<std::string> utc;  // ISO 8601, when the receiver's time is valid
+  std::optional<int> fixType;      // of the last NAV-PVT
+  // Only while the last NAV-PVT has a 2D or 3D fix.
   std::optional<double> latitude, longitude, altitude;
-  std::optional<int> fixType;  // NAV-PVT's, with the position
-  int satellites = 0;
-  int averageCno = 0;           // dB-Hz
-  std::int32_t clockDrift = 0;  // ns/s
+  // Unknown until the first NAV-SAT; no average without a satellite.
+  std::optional<int> satellites;
+  std::optional<int> averageCno;           // dB-Hz
+  std::optional<std::int32_t> clockDrift;  // ns/s, unknown until the first NAV-CLOCK
 };
 
 struct DeviceSnapshot {

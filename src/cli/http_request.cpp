@@ -3,11 +3,14 @@
 
 #include <QList>
 
+#include "cli/metrics_page.h"
+
 namespace gpsdo::cli {
 namespace {
 
 const QByteArray kPlainText = "text/plain; charset=utf-8";
 const QByteArray kMetricsType = "text/plain; version=0.0.4; charset=utf-8";
+const QByteArray kHtml = "text/html; charset=utf-8";
 
 struct Answer {
   const char* status;
@@ -54,6 +57,9 @@ Answer answerTo(const QList<QByteArray>& line, const std::function<std::string()
   }
   if (method != "GET" && method != "HEAD") {
     return {"405 Method Not Allowed", kPlainText, "only GET and HEAD\n", "Allow: GET, HEAD\r\n"};
+  }
+  if (path == "/" || path.startsWith("/?")) {
+    return {"200 OK", kHtml, QByteArray::fromStdString(landingPage()), {}};
   }
   if (path != "/metrics" && !path.startsWith("/metrics?")) {
     return {"404 Not Found", kPlainText, "the metrics are at /metrics\n", {}};

@@ -2,8 +2,8 @@
 #pragma once
 // The little of HTTP/1.1 the metrics endpoint speaks: a request's head in,
 // one whole answer out. GET and HEAD of /metrics, as an origin-form target
-// ("/metrics?x") or an absolute-form one ("http://host:9100/metrics"); HTTP
-// versions 1.0 and 1.1.
+// ("/metrics?x") or an absolute-form one ("http://host:10188/metrics"), and
+// of / (a landing page that links to them); HTTP versions 1.0 and 1.1.
 
 #include <QByteArray>
 #include <functional>

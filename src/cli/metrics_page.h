@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The devices in the Prometheus text exposition format (version 0.0.4): one
-// series per device, labelled by serial number.
+// series per device, labelled by serial number, beside the exporter's own.
 
 #include <string>
 #include <vector>
@@ -10,6 +10,11 @@
 
 namespace gpsdo::cli {
 
-std::string metricsPage(const std::vector<DeviceSnapshot>& devices);
+// awaited: serial numbers of --serial that no device has carried yet.
+std::string metricsPage(const std::vector<DeviceSnapshot>& devices,
+                        const std::vector<std::string>& awaited);
+
+// The HTML page at /: what serves here, its version, a link to the metrics.
+std::string landingPage();
 
 }  // namespace gpsdo::cli

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The metrics endpoint: answers GET and HEAD of /metrics (origin or absolute
-// form) with the page, and nothing else (400, 404, 405, 505). Each connection
+// form) with the page, of / with a landing page, and nothing else (400, 404,
+// 405, 505). Each connection
 // gets one answer and is closed. Every connection is taken from the listening
 // socket at once and held in a table of fixed size: a request must arrive
 // whole and small within a short deadline, an answer be taken within another,

@@ -28,7 +28,7 @@ int runRecord(CommandContext& context) {
   int exitCode = 0;
   const auto serialNumber = awaitDevice(context, exitCode);
   if (!serialNumber) return exitCode;
-  DeviceFleet fleet(context.runtime, context.hid, context.devices, serialNumber);
+  DeviceFleet fleet(context.runtime, context.hid, context.devices, {*serialNumber});
   FleetSharing sharing(context);
   share::SharingOptions options;
   options.record = context.arguments.front().toStdString();

@@ -26,13 +26,23 @@ std::optional<share::ListenAddress> endpointOption(const CommandContext& context
   return address;
 }
 
+// Every --serial, once each: an exporter may follow several named devices.
+std::vector<std::string> namedSerials(const CommandContext& context) {
+  QStringList values = context.parser.values(QStringLiteral("serial"));
+  values.removeDuplicates();
+  std::vector<std::string> serials;
+  for (const QString& value : values) serials.push_back(value.toStdString());
+  return serials;
+}
+
 }  // namespace
 
 void describeServe(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
-      "Serves every attached device (or the one of --serial) until interrupted, following "
-      "devices that come and go. --metrics answers GET /metrics in the Prometheus text format, "
-      "one series per device labelled by serial number. --ubx serves the receiver's UBX stream "
+      "Serves every attached device (or those of --serial, which --metrics takes more than once) "
+      "until interrupted, following devices that come and go. --metrics answers GET /metrics in "
+      "the Prometheus text format, one series per device labelled by serial number, each device "
+      "of --serial from the start. --ubx serves the receiver's UBX stream "
       "of one device (--serial, or the only one attached) to TCP clients such as gpsd "
       "(tcp://127.0.0.1:PORT). ADDRESS defaults to 127.0.0.1 (loopback "
       "only); PORT 0 takes a free port. The address served is printed on the first line."));
@@ -56,6 +66,10 @@ int runServe(CommandContext& context) {
   if (context.isSet("ubx-writable") && !ubx) {
     return context.fail(ExitCode::Usage, "--ubx-writable needs --ubx");
   }
+  const std::vector<std::string> serials = namedSerials(context);
+  if (ubx && serials.size() > 1) {
+    return context.fail(ExitCode::Usage, "--ubx serves one device: give --serial once");
+  }
   std::string error;
   if (ubx && !endpointOption(context, "ubx", error)) {
     return context.fail(ExitCode::Usage, error);
@@ -68,7 +82,9 @@ int runServe(CommandContext& context) {
   std::optional<std::string> only = context.serialNumber;
   int exitCode = 0;
   if (ubx && !chooseDeviceIfAttached(context, only, exitCode)) return exitCode;
-  DeviceFleet fleet(context.runtime, context.hid, context.devices, only);
+  if (!ubx) sayAwaitedDevices(context, serials);
+  DeviceFleet fleet(context.runtime, context.hid, context.devices,
+                    ubx ? (only ? std::vector{*only} : std::vector<std::string>{}) : serials);
   if (ubx && !only) fleet.followFirstToAppear();
   FleetSharing sharing(context);
   share::SharingOptions options;
@@ -77,7 +93,7 @@ int runServe(CommandContext& context) {
   if (ubx && !sharing.start(options, fleet, exitCode)) return exitCode;
   if (!metricsAddress) return runUntilStopped(context, fleet);
 
-  MetricsServer metrics([&fleet] { return metricsPage(fleet.snapshots()); });
+  MetricsServer metrics([&fleet] { return metricsPage(fleet.snapshots(), fleet.awaited()); });
   if (!metrics.listen(*metricsAddress, error)) {
     return context.fail(ExitCode::Failure,
                         "--metrics: cannot listen on " +

@@ -59,11 +59,12 @@ QJsonObject settingsJson(const SettingsReading& s) {
 }
 
 QJsonObject liveJson(const LiveReading& live) {
-  return {{"status", text(live.status)},        {"antenna-ok", orNull(live.antennaOk)},
-          {"signal-ok", orNull(live.signalOk)}, {"utc", orNull(live.utc)},
-          {"latitude", orNull(live.latitude)},  {"longitude", orNull(live.longitude)},
-          {"altitude", orNull(live.altitude)},  {"satellites", live.satellites},
-          {"average-cno", live.averageCno},     {"clock-drift", static_cast<int>(live.clockDrift)}};
+  return {{"status", text(live.status)},           {"antenna-ok", orNull(live.antennaOk)},
+          {"signal-ok", orNull(live.signalOk)},    {"utc", orNull(live.utc)},
+          {"fix-type", orNull(live.fixType)},      {"latitude", orNull(live.latitude)},
+          {"longitude", orNull(live.longitude)},   {"altitude", orNull(live.altitude)},
+          {"satellites", orNull(live.satellites)}, {"average-cno", orNull(live.averageCno)},
+          {"clock-drift", orNull(live.clockDrift)}};
 }
 
 QJsonObject snapshotJson(const DeviceSnapshot& snapshot) {

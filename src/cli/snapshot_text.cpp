@@ -47,9 +47,15 @@ std::string fixed(double value, int decimals) {
 }
 
 std::string positionText(const LiveReading& live) {
-  if (!live.latitude || !live.longitude) return "-";
+  if (!live.latitude || !live.longitude) return "no fix";
   return fixed(*live.latitude, 6) + ", " + fixed(*live.longitude, 6) + ", " +
          fixed(live.altitude.value_or(0), 0) + " m";
+}
+
+// A figure not received yet is "-", not a zero.
+template <typename T>
+std::string figure(const std::optional<T>& value, const char* unit = "") {
+  return value ? std::to_string(*value) + unit : "-";
 }
 
 }  // namespace
@@ -80,9 +86,9 @@ void printLive(std::ostream& out, const LiveReading& live) {
   line(out, "Status", live.status.empty() ? "-" : live.status);
   line(out, "UTC", live.utc.value_or("-"));
   line(out, "Position", positionText(live));
-  line(out, "Satellites", std::to_string(live.satellites));
-  line(out, "Average C/N0", std::to_string(live.averageCno) + " dB-Hz");
-  line(out, "Clock drift", std::to_string(live.clockDrift) + " ns/s");
+  line(out, "Satellites", figure(live.satellites));
+  line(out, "Average C/N0", figure(live.averageCno, " dB-Hz"));
+  line(out, "Clock drift", figure(live.clockDrift, " ns/s"));
 }
 
 void printSnapshot(std::ostream& out, const DeviceSnapshot& snapshot) {
@@ -103,8 +109,9 @@ void printSnapshot(std::ostream& out, const DeviceSnapshot& snapshot) {
 std::string liveLine(const LiveReading& live) {
   std::ostringstream text;
   text << (live.status.empty() ? "-" : live.status) << "; UTC " << live.utc.value_or("-")
-       << "; position " << positionText(live) << "; satellites " << live.satellites << "; C/N0 "
-       << live.averageCno << " dB-Hz; drift " << live.clockDrift << " ns/s";
+       << "; position " << positionText(live) << "; satellites " << figure(live.satellites)
+       << "; C/N0 " << figure(live.averageCno, " dB-Hz") << "; drift "
+       << figure(live.clockDrift, " ns/s");
   return text.str();
 }
 

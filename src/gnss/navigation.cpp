@@ -122,6 +122,7 @@ void Navigation::decodeNavPvt(const std::uint8_t* payload, Age age) {
 
 void Navigation::decodeNavClock(const std::uint8_t* payload) {
   clockDrift = readI32(payload, kClockDrift);
+  clockDriftReceived = true;
 }
 
 void Navigation::clickUtc() {

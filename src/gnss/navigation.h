@@ -39,6 +39,7 @@ class Navigation {
   std::uint8_t fixType = 0;  // of the last NAV-PVT: 0 none, 2 2D, 3 3D, 5 time only, ...
   bool positionReceived = false;
   std::int32_t clockDrift = 0;
+  bool clockDriftReceived = false;  // a NAV-CLOCK since the last device scan
   bool clockSetRequested = false;
 
  private:

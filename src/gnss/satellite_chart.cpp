@@ -157,6 +157,7 @@ void SatelliteChart::updateNavSat(const std::uint8_t* payload) {
   pump_.processPendingEvents();
   satelliteCount_ = static_cast<std::int16_t>(count);
   showAverage(count, sum);
+  navSatReceived_ = true;
 }
 
 void SatelliteChart::emptyBarsFrom(int first) {
@@ -187,6 +188,7 @@ void SatelliteChart::showAverage(int count, int sum) {
 }
 
 void SatelliteChart::resetBars() {
+  navSatReceived_ = false;
   for (ui::Shape& bar : c_.sat) {
     bar.setVisible(true);
     bar.setHeight(0);

@@ -40,6 +40,8 @@ class SatelliteChart {
   // The last NAV-SAT's values; an update in progress leaves them as they were
   // until its end, so a handler run from inside it reads consistent figures.
   std::int16_t averageCno() const { return averageCno_; }
+  // Whether a NAV-SAT has come since the bars were last reset.
+  bool navSatReceived() const { return navSatReceived_; }
 
  private:
   void createMembers();
@@ -53,6 +55,7 @@ class SatelliteChart {
   double twipsPerPixel_;
   std::int16_t satelliteCount_ = 0;
   std::int16_t averageCno_ = 0;
+  bool navSatReceived_ = false;
 };
 
 }  // namespace gpsdo::gnss

@@ -79,6 +79,56 @@ TEST_F(CliTest, StatusWaitsForTheFirstNavigationMessages) {
   EXPECT_NE(output.find("Status:         GPS signal OK\n"), std::string::npos) << output;
 }
 
+struct KnownCase {
+  const char* name;
+  const char* device;
+  bool wait;
+  std::vector<const char*> known, unknown;  // keys of live: a number, or null
+  const char* position;                     // the text's Position line
+};
+
+class LiveKnownTest : public CliTest, public ::testing::WithParamInterface<KnownCase> {};
+
+// Nothing reads 0 that has not been received: no position without a fix.
+TEST_P(LiveKnownTest, LiveKeysAreNullUntilReceived) {
+  const KnownCase& c = GetParam();
+  plugIn(c.device);
+  std::vector<std::string> arguments{"status"};
+  if (!c.wait) arguments.push_back("--no-wait");
+  ASSERT_EQ(run(arguments), 0) << errors;
+  EXPECT_NE(output.find(std::string("\nPosition:       ") + c.position + "\n"), std::string::npos)
+      << output;
+  arguments.push_back("--json");
+  ASSERT_EQ(run(arguments), 0) << errors;
+  const QJsonObject live = parsedObject(output)["live"].toObject();
+  for (const char* key : c.known) EXPECT_TRUE(live[key].isDouble()) << key << output;
+  for (const char* key : c.unknown) EXPECT_TRUE(live[key].isNull()) << key << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiveKnownTest,
+    ::testing::Values(KnownCase{"NothingYet",
+                                "dual:1.09:A",
+                                false,
+                                {},
+                                {"fix-type", "latitude", "longitude", "altitude", "satellites",
+                                 "average-cno", "clock-drift"},
+                                "no fix"},
+                      KnownCase{"NoFix",
+                                "dual:1.09:A:nosignal",
+                                true,
+                                {"fix-type", "satellites", "clock-drift"},
+                                {"latitude", "longitude", "altitude", "average-cno"},
+                                "no fix"},
+                      KnownCase{"Fix",
+                                "dual:1.09:A",
+                                true,
+                                {"fix-type", "latitude", "longitude", "altitude", "satellites",
+                                 "average-cno", "clock-drift"},
+                                {},
+                                "51.477900, -0.001500, 46 m"}),
+    [](const ::testing::TestParamInfo<KnownCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, StatusTextKeepsADecimalPointUnderADecimalCommaLocale) {
   plugIn("dual:1.09:A");
   const ::gpsdo::testing::DecimalCommaLocale commaLocale;
@@ -114,9 +164,9 @@ TEST_F(CliTest, TheSingleOutputModelShowsNoOut2AndNo1Pps) {
   const Runtime runtime{
       std::cout,           std::cerr, {}, [this] { return now; }, [this](int ms) { sleep(ms); },
       [] { return false; }};
-  DeviceFleet fleet(runtime, backend, device::buildSupportedDevices(), std::nullopt);
+  DeviceFleet fleet(runtime, backend, device::buildSupportedDevices(), {});
   fleet.step();
-  const std::string page = metricsPage(fleet.snapshots());
+  const std::string page = metricsPage(fleet.snapshots(), {});
   EXPECT_NE(page.find("gpsdo_output_frequency_hertz{serial=\"A\",output=\"out1\"} 10000000\n"),
             std::string::npos)
       << page;
@@ -156,15 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-TEST_F(CliTest, MetricsLeaveOutTheStatusByteUntilItIsKnown) {
+TEST_F(CliTest, MetricsLeaveOutWhatIsNotKnownYet) {
   DeviceSnapshot device;
   device.serialNumber = "A";
   device.connected = true;
   device.live = LiveReading{};
-  const std::string page = metricsPage({device});
+  const std::string page = metricsPage({device}, {});
   EXPECT_EQ(page.find("gpsdo_antenna_ok{"), std::string::npos) << page;
   EXPECT_EQ(page.find("gpsdo_gnss_lock{"), std::string::npos) << page;
-  EXPECT_NE(page.find("gpsdo_satellites{serial=\"A\"} 0\n"), std::string::npos) << page;
+  for (const char* family : {"gpsdo_fix_type{", "gpsdo_satellites{", "gpsdo_average_cno_dbhz{",
+                             "gpsdo_clock_drift_seconds_per_second{"}) {
+    EXPECT_EQ(page.find(family), std::string::npos) << family << page;
+  }
+  EXPECT_NE(page.find("gpsdo_connected{serial=\"A\"} 1\n"), std::string::npos) << page;
 }
 
 TEST_F(CliTest, StatusTextShowsTheAntennaCurrentAsJsonDoes) {
@@ -364,6 +418,10 @@ TEST_F(CliTest, HelpAllShowsHelpAndSendsNothing) {
   EXPECT_EQ(backend.device("A")->settings.out1Integer, 10000000);
   EXPECT_EQ(run({"--help-all"}), 0) << errors;
   EXPECT_NE(output.find("Exit codes:"), std::string::npos);
+  // Every command's own options too, which the manual page is made of.
+  for (const char* option : {"\n  --no-wait ", "\n  --count <N> ", "\n  --ubx-writable "}) {
+    EXPECT_NE(output.find(option), std::string::npos) << option << output;
+  }
 }
 
 }  // namespace

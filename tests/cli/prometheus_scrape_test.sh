@@ -98,6 +98,9 @@ expect 'count(gpsdo_output_frequency_hertz{serial="PB"})' 1
 expect 'count(gpsdo_satellites > 0)' 2
 expect 'gpsdo_device_info{serial="PB",model="single",firmware="1.07"}' 1
 expect 'up{job="gpsdo"}' 1
+# The exporter's own series, which the alerting rules look for.
+expect 'gpsdo_devices_connected{job="gpsdo"}' 2
+expect 'count(gpsdo_exporter_build_info{job="gpsdo"})' 1
 # The page keeps Prometheus's naming rules too, as its own linter reads them.
 curl -sf "http://$target/metrics" | promtool check metrics || fail "promtool check metrics refuses the page"
 echo "PASS"

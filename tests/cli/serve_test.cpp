@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "cli/device_fleet.h"
 #include "cli/metrics_page.h"
 #include "cli/metrics_server.h"
@@ -41,9 +42,9 @@ bool contains(const std::string& page, const std::string& line) {
 
 TEST_F(ServeTest, FollowsDevicesThatComeAndGo) {
   plugIn("dual:1.09:A,single:1.07:B:nosignal");
-  DeviceFleet fleet(runtime, backend, supported, std::nullopt);
+  DeviceFleet fleet(runtime, backend, supported, {});
   runFleet(fleet, 2500);
-  std::string page = metricsPage(fleet.snapshots());
+  std::string page = metricsPage(fleet.snapshots(), {});
   EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"A\"} 1")) << page;
   EXPECT_TRUE(contains(page, "gpsdo_fix_type{serial=\"A\"} 3"));
   EXPECT_TRUE(contains(page, "gpsdo_fix_type{serial=\"B\"} 0"));
@@ -60,29 +61,71 @@ TEST_F(ServeTest, FollowsDevicesThatComeAndGo) {
                               [](const DeviceSnapshot& d) { return d.serialNumber == "A"; });
   ASSERT_NE(a, snapshots.end());
   ASSERT_TRUE(a->live.has_value());
-  ASSERT_NE(a->live->clockDrift, 0);
+  ASSERT_TRUE(a->live->clockDrift.has_value());
+  ASSERT_NE(*a->live->clockDrift, 0);
   const std::string drift = "gpsdo_clock_drift_seconds_per_second{serial=\"A\"} ";
   const std::size_t at = page.find(drift);
   ASSERT_NE(at, std::string::npos);
-  EXPECT_DOUBLE_EQ(std::stod(page.substr(at + drift.size())), a->live->clockDrift * 1e-9);
+  EXPECT_DOUBLE_EQ(std::stod(page.substr(at + drift.size())), *a->live->clockDrift * 1e-9);
 
   backend.unplug("A");
   plugIn("dual:1.09:C");
   runFleet(fleet, 1500);
-  page = metricsPage(fleet.snapshots());
+  page = metricsPage(fleet.snapshots(), {});
   EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"A\"} 0")) << page;
   EXPECT_EQ(page.find("gpsdo_gnss_lock{serial=\"A\"}"), std::string::npos);
   EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"C\"} 1"));
 
   backend.plug("A");
   runFleet(fleet, 500);
-  EXPECT_TRUE(contains(metricsPage(fleet.snapshots()), "gpsdo_connected{serial=\"A\"} 1"));
+  EXPECT_TRUE(contains(metricsPage(fleet.snapshots(), {}), "gpsdo_connected{serial=\"A\"} 1"));
+}
+
+// A device of --serial has its series from the start, and keeps them once seen.
+TEST_F(ServeTest, ANamedDeviceIsShownBeforeItAppears) {
+  DeviceFleet fleet(runtime, backend, supported, {"B"});
+  runFleet(fleet, 1500);
+  std::string page = metricsPage(fleet.snapshots(), fleet.awaited());
+  EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"B\"} 0")) << page;
+  EXPECT_TRUE(contains(page, "gpsdo_device_seen{serial=\"B\"} 0"));
+  EXPECT_TRUE(contains(page, "gpsdo_devices_connected 0"));
+
+  plugIn("dual:1.09:A,dual:1.09:B");
+  runFleet(fleet, 1500);
+  page = metricsPage(fleet.snapshots(), fleet.awaited());
+  EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"B\"} 1")) << page;
+  EXPECT_TRUE(contains(page, "gpsdo_device_seen{serial=\"B\"} 1"));
+  EXPECT_TRUE(contains(page, "gpsdo_devices_connected 1"));
+  EXPECT_EQ(page.find("serial=\"A\""), std::string::npos);
+
+  backend.unplug("B");
+  runFleet(fleet, 500);
+  page = metricsPage(fleet.snapshots(), fleet.awaited());
+  EXPECT_TRUE(contains(page, "gpsdo_connected{serial=\"B\"} 0")) << page;
+  EXPECT_TRUE(contains(page, "gpsdo_device_seen{serial=\"B\"} 1"));
+  EXPECT_TRUE(contains(page, "gpsdo_devices_connected 0"));
+}
+
+// Shortest round trip: what NAV-CLOCK's ns/s and the words' hertz stand for.
+TEST_F(ServeTest, NumbersAreTheShortestThatReadBack) {
+  DeviceSnapshot device;
+  device.serialNumber = "A";
+  device.connected = true;
+  device.live = LiveReading{};
+  device.live->clockDrift = 115;
+  device.live->averageCno = 34;
+  const std::string page = metricsPage({device}, {});
+  EXPECT_TRUE(contains(page, "gpsdo_clock_drift_seconds_per_second{serial=\"A\"} 1.15e-07"))
+      << page;
+  EXPECT_TRUE(contains(page, "gpsdo_average_cno_dbhz{serial=\"A\"} 34"));
+  EXPECT_TRUE(contains(page, "gpsdo_devices_connected 1"));
 }
 
 TEST_F(ServeTest, LabelValuesAreEscaped) {
   DeviceSnapshot odd;
   odd.serialNumber = "a\"b\\c";
-  EXPECT_TRUE(contains(metricsPage({odd}), "gpsdo_connected{serial=\"a\\\"b\\\\c\"} 0"));
+  EXPECT_TRUE(contains(metricsPage({odd}, {}), "gpsdo_connected{serial=\"a\\\"b\\\\c\"} 0"));
+  EXPECT_TRUE(contains(metricsPage({}, {"x\ny"}), "gpsdo_connected{serial=\"x\\ny\"} 0"));
 }
 
 // One request to the endpoint, answered on this thread's event loop.
@@ -113,6 +156,32 @@ TEST_F(ServeTest, AnswersOnlyAPlainGetOfTheMetrics) {
   EXPECT_EQ(fetch(server.port(), QByteArray(9000, 'x')).rfind("HTTP/1.1 400", 0), 0u);
 }
 
+// A browser at / finds what serves there and the way to the metrics.
+TEST_F(ServeTest, TheRootIsALandingPage) {
+  MetricsServer server([] { return std::string("x 1\n"); });
+  std::string error;
+  ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
+  const std::string page = landingPage();
+  EXPECT_NE(page.find("<a href=\"/metrics\">"), std::string::npos) << page;
+  EXPECT_NE(page.find(build::kVersion), std::string::npos) << page;
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+      "Content-Length: " +
+      std::to_string(page.size()) + "\r\n";
+  const std::string absolute = "GET http://127.0.0.1:" + std::to_string(server.port()) +
+                               " HTTP/1.1\r\n\r\n";  // an empty path is /
+  for (const std::string& request :
+       {std::string("GET / HTTP/1.1\r\n\r\n"), std::string("GET /?x=1 HTTP/1.0\r\n\r\n"), absolute,
+        std::string("HEAD / HTTP/1.1\r\n\r\n")}) {
+    const std::string answer = fetch(server.port(), QByteArray::fromStdString(request));
+    EXPECT_EQ(answer.rfind(head, 0), 0u) << request << answer;
+    const bool withBody = answer.size() > page.size() &&
+                          answer.compare(answer.size() - page.size(), page.size(), page) == 0;
+    EXPECT_EQ(withBody, request.rfind("GET", 0) == 0) << request << answer;
+  }
+  EXPECT_EQ(fetch(server.port(), "GET /index.html HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 404", 0), 0u);
+}
+
 // What HTTP/1.1 asks of a server besides the plain GET.
 TEST_F(ServeTest, HeadAbsoluteTargetsAndVersions) {
   const std::string page = "gpsdo_connected{serial=\"A\"} 1\n";
@@ -132,7 +201,6 @@ TEST_F(ServeTest, HeadAbsoluteTargetsAndVersions) {
       {"GET /metrics HTTP/1.0", "200 OK", true},
       {"HEAD /metrics HTTP/1.1", "200 OK", false},
       {"HEAD http://" + here + "/metrics HTTP/1.1", "200 OK", false},
-      {"GET http://" + here + " HTTP/1.1", "404 Not Found", false},
       {"GET http://" + here + "/other HTTP/1.1", "404 Not Found", false},
       {"GET /metrics HTTP/9.9", "505 HTTP Version Not Supported", false},
       {"GET /metrics HTTP/2.0", "505 HTTP Version Not Supported", false},
@@ -252,6 +320,93 @@ TEST_F(ServeTest, ConnectionsBeyondTheLimitWaitTheirTurn) {
   idle.resize(10);  // some idle clients go away: the waiting ones get their turn
   const std::string ok = fetch(server.port(), "GET /metrics HTTP/1.1\r\n\r\n");
   EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK", 0), 0u) << ok;
+}
+
+struct AwaitedCase {
+  const char* name;
+  const char* devices;
+  std::vector<std::string> serials;  // each given as --serial
+  std::vector<std::string> lines;    // on the page
+  std::string said;                  // on stderr
+};
+
+class AwaitedDeviceTest : public ServeTest, public ::testing::WithParamInterface<AwaitedCase> {
+ protected:
+  // serve --metrics in process on a real socket: one scrape, then a stop.
+  int serveOnce(std::vector<std::string> arguments, std::string& page, std::string& said) {
+    std::ostringstream printed, errors;
+    bool stop = false;
+    const Runtime serving{printed,
+                          errors,
+                          [this](bool, const std::vector<sim::SimulatedDeviceSpec>&) {
+                            return std::make_unique<BorrowedBackend>(backend);
+                          },
+                          [this] { return now; },
+                          [this](int ms) { sleep(ms); },
+                          [&stop] { return stop; }};
+    QTimer scrape;
+    scrape.setSingleShot(true);
+    QObject::connect(&scrape, &QTimer::timeout, [&] {
+      const std::string first = printed.str();  // metrics on http://127.0.0.1:PORT/metrics
+      const std::size_t port = first.rfind(':');
+      if (port != std::string::npos) {
+        page = fetch(static_cast<quint16>(std::stoi(first.substr(port + 1))),
+                     "GET /metrics HTTP/1.1\r\n\r\n");
+      }
+      stop = true;
+    });
+    scrape.start(50);
+    QStringList line{QStringLiteral("gpsdo-cli"), QStringLiteral("--simulate")};
+    for (const std::string& argument : arguments) line << QString::fromStdString(argument);
+    const int status = runCli(line, serving);
+    said = errors.str();
+    return status;
+  }
+};
+
+// An exporter without its devices still has series to alert on, and says on
+// stderr what it waits for.
+TEST_P(AwaitedDeviceTest, ThePageAndStderrShowWhatIsMissing) {
+  const AwaitedCase& c = GetParam();
+  if (*c.devices != '\0') plugIn(c.devices);
+  std::vector<std::string> arguments{"serve", "--metrics", "127.0.0.1:0"};
+  for (const std::string& serial : c.serials)
+    arguments.insert(arguments.end(), {"--serial", serial});
+  std::string page, said;
+  ASSERT_EQ(serveOnce(arguments, page, said), 0) << said;
+  EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page;
+  EXPECT_NE(page.find(std::string("\ngpsdo_exporter_build_info{version=\"") + build::kVersion +
+                      "\"} 1\n"),
+            std::string::npos)
+      << page;
+  for (const std::string& line : c.lines) EXPECT_TRUE(contains(page, line)) << line << "\n" << page;
+  EXPECT_NE(said.find(c.said), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AwaitedDeviceTest,
+    ::testing::Values(
+        AwaitedCase{"NoDevice", "", {}, {"gpsdo_devices_connected 0"}, "no supported device"},
+        AwaitedCase{"WrongSerial",
+                    "dual:1.09:A",
+                    {"ZZ"},
+                    {"gpsdo_connected{serial=\"ZZ\"} 0", "gpsdo_device_seen{serial=\"ZZ\"} 0",
+                     "gpsdo_devices_connected 0"},
+                    "\"ZZ\""},
+        AwaitedCase{"OneOfTwo",
+                    "dual:1.09:A",
+                    {"A", "ZZ"},
+                    {"gpsdo_connected{serial=\"A\"} 1", "gpsdo_connected{serial=\"ZZ\"} 0",
+                     "gpsdo_devices_connected 1"},
+                    "\"ZZ\""}),
+    [](const ::testing::TestParamInfo<AwaitedCase>& info) { return std::string(info.param.name); });
+
+// Several devices of --serial: only an exporter of the metrics follows them.
+TEST_F(CliTest, OnlyTheMetricsTakeSeveralSerialNumbers) {
+  plugIn("dual:1.09:A,dual:1.09:B");
+  EXPECT_EQ(run({"status", "--serial", "A", "--serial", "B"}), code(ExitCode::Usage));
+  EXPECT_EQ(run({"serve", "--ubx", "0", "--serial", "A", "--serial", "B"}), code(ExitCode::Usage));
+  EXPECT_EQ(run({"status", "--no-wait", "--serial", "A", "--serial", "A"}), 0) << errors;
 }
 
 TEST_F(CliTest, ServeNeedsAnEndpoint) {

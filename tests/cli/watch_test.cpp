@@ -101,7 +101,7 @@ TEST_F(CliTest, AFleetFollowingOneTakesTheFirstToAppear) {
   const Runtime runtime{
       std::cout,           std::cerr, {}, [this] { return now; }, [this](int ms) { sleep(ms); },
       [] { return false; }};
-  DeviceFleet fleet(runtime, backend, device::buildSupportedDevices(), std::nullopt);
+  DeviceFleet fleet(runtime, backend, device::buildSupportedDevices(), {});
   fleet.followFirstToAppear();
   const auto runFor = [&](int ms) {
     for (int t = 0; t < ms; t += 5) {

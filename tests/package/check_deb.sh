@@ -157,8 +157,13 @@ grep -qF 'print\-udev\-rules' <(zcat "$window/usr/share/man/man1/gpsdo-config.1.
 # A host with the command line alone has the rule's text too.
 "$cli/usr/bin/gpsdo-cli" --print-udev-rules | cmp - "$rules" ||
   fail "gpsdo-cli --print-udev-rules differs from the installed rules"
-grep -qF 'print\-udev\-rules' <(zcat "$cli/usr/share/man/man1/gpsdo-cli.1.gz") ||
-  fail "gpsdo-cli's manual page lacks --print-udev-rules"
+cli_page=$(zcat "$cli/usr/share/man/man1/gpsdo-cli.1.gz")
+# The global options and every command's own, and the package's own docs.
+for option in 'print\-udev\-rules' 'json' 'no\-wait' 'interval' 'count' 'metrics' 'ubx' \
+  'ubx\-writable'; do
+  grep -qF "\\-\\-$option\\fR" <<<"$cli_page" || fail "gpsdo-cli's manual page lacks --$option"
+done
+grep -qF /usr/share/doc/gpsdo-cli <<<"$cli_page" || fail "gpsdo-cli's manual page names other docs"
 
 # The metadata's modaliases name the same devices as the udev rules.
 rules_ids=$(sed -n 's/.*KERNELS=="0003:\([0-9A-F]*\):\([0-9A-F]*\)\.\*".*/\1:\2/p' "$rules" | sort)
