@@ -187,6 +187,30 @@ TEST_F(FrmMainTest, ADropReopenedOnTheNextTickKeepsTheListInView) {
   EXPECT_FALSE(w().lblSerialNumber.visible());
 }
 
+// No scan runs while a device is open, so a reload (after 1PPS is unticked,
+// or in a factory reset) must leave the serial number as the scan showed it.
+TEST_F(FrmMainTest, AReloadLeavesTheSerialNumberAsTheScanShowedIt) {
+  addDevice("A1");
+  start();
+  w().PPS.userClick();
+  w().PPS.userClick();
+  ASSERT_EQ(w().Out1Freq.text(), "10000000");  // reloaded
+  EXPECT_TRUE(w().lblSerialNumber.visible());
+  EXPECT_EQ(w().lblSerialNumber.caption(), " A1");
+  EXPECT_FALSE(w().SerNo.visible());
+
+  addDevice("B2");
+  restart();
+  w().Factory.userClick();
+  EXPECT_TRUE(w().SerNo.visible());
+  EXPECT_TRUE(w().SerNo.enabled());
+  EXPECT_EQ(w().SerNo.entries(), (std::vector<std::string>{"A1", "B2"}));
+  EXPECT_FALSE(w().lblSerialNumber.visible());
+  w().SerNo.userSelect(0);  // the chooser still works
+  EXPECT_EQ(link().devicePath, "/dev/sim/A1");
+  EXPECT_TRUE(link().settingsLoaded);
+}
+
 // A single-output device that is refused or fails to open must not give the
 // window its model: with no device open, OUT2 keeps the state the dual-output
 // device left it in.
