@@ -271,6 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--simulate", "dual:1.07", "list"},
                     ExitCode::Usage,
                     "--simulate takes its devices after '=': --simulate=dual:1.07"},
+        // The fixture puts --simulate last, where the parser takes it for the value.
+        FailureCase{"OptionTakenForAValue",
+                    "dual:1.09:A",
+                    {"serve", "--metrics"},
+                    ExitCode::Usage,
+                    "--metrics needs its [ADDRESS:]PORT after it, not the option --simulate (see "
+                    "gpsdo-cli serve --help)"},
+        FailureCase{"OptionTakenForASerialNumber",
+                    "dual:1.09:A",
+                    {"status", "--serial"},
+                    ExitCode::Usage,
+                    "--serial needs its SN after it, not the option --simulate"},
         // --simulate takes its value after '=': a value after a space is no device list.
         FailureCase{"StrayArgument",
                     "dual:1.09:A",
