@@ -5,6 +5,7 @@
 
 #include "sim/simulation_options.h"
 #include "tests/app/frm_main_fixture.h"
+#include "ui/access_notice.h"
 
 namespace gpsdo::app::testing {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(FrmMainTest, UnplugDropsTheLinkAndTheBarsThenClearsTheFieldsOnTheNextTick
   EXPECT_EQ(w().Out2Freq.text(), "");
   EXPECT_EQ(w().UTC.caption(), "");
   EXPECT_EQ(w().GPSposition.caption(), "");
-  EXPECT_EQ(w().Status.caption(), "");
+  EXPECT_EQ(w().Status.caption(), ui::kNoDeviceText);  // cleared, then the search says so
   EXPECT_EQ(w().Sat_average.height(), 0);
   EXPECT_EQ(w().dynmodel.count(), 0);
   EXPECT_FALSE(w().Diagnostics.enabled());
