@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "app/option_mistakes.h"
 
+#include <cctype>
+
 #include "platform/quoted_text.h"
 
 namespace gpsdo::app {
@@ -14,6 +16,12 @@ std::string valueNameIn(const std::string& help, const std::string& option) {
   if (close == std::string::npos) return "value";
   const std::size_t value = at + shown.size();
   return help.substr(value, close - value);
+}
+
+// "--simulate" or "-simulate"; not "-" (the standard stream) nor "-5".
+bool looksLikeAnOption(const std::string& argument) {
+  return argument.size() >= 2 && argument[0] == '-' &&
+         (argument[1] == '-' || std::isalpha(static_cast<unsigned char>(argument[1])) != 0);
 }
 
 // "--simulate=" is how a bare --simulate reaches the parser.
@@ -34,7 +42,7 @@ std::optional<std::string> optionTakenForAValue(
       continue;
     const std::string name = argument.substr(argument.find_first_not_of('-'));
     if (!takesValue(name)) continue;
-    if (next.size() < 2 || next[0] != '-') {
+    if (!looksLikeAnOption(next)) {
       ++i;  // its value
       continue;
     }
