@@ -73,8 +73,6 @@ void FrmMain::Impl::tick() {
       link.forceClose = false;
       accessNotice.update(window.Status, link);
       readDeviceSettings();
-      // A drop reopened at once leaves the load to hide the list, as a switch does.
-      device::showSerialNumbers(window.SerNo, window.lblSerialNumber);
     } else {
       ui::enableControls(context, false);
     }
@@ -103,8 +101,6 @@ void FrmMain::Impl::serNoClick() {
     accessNotice.update(window.Status, link);
   }
   readDeviceSettings();
-  // The load hid the list: the open device stays in view, and can be switched back.
-  if (link.deviceFound) device::showSerialNumbers(window.SerNo, window.lblSerialNumber);
   accessNotice.update(window.Status, link);
   window.Timer.setEnabled(true);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/frm_main.h"
+#include "app/option_mistakes.h"
 #include "build_config.h"
 #include "device/udev_rules.h"
 #include "diag/os_version.h"
@@ -181,9 +182,37 @@ void describe(QCommandLineParser& parser) {
   qt::describeOptions(parser, QString::fromStdString(sim::simulateOptionHelp()));
 }
 
+// As gpsdo-cli's: a mistake on the command line, not a failure of the run.
+constexpr int kUsageExitCode = 2;
+
 // Exits with the usage error, as the full parse would but without a display.
 [[noreturn]] void usageError(const std::string& message) {
-  std::exit(fail(message));
+  fail(message);
+  std::exit(kUsageExitCode);
+}
+
+std::vector<std::string> plainArguments(const QStringList& arguments) {
+  std::vector<std::string> plain;
+  for (const QString& argument : arguments) plain.push_back(argument.toStdString());
+  return plain;
+}
+
+// The mistakes the parser would not explain, said as gpsdo-cli says them.
+void refuseMisreadOptions(const QStringList& arguments, const QCommandLineParser& parser) {
+  const std::vector<std::string> plain = plainArguments(arguments);
+  const auto spaced =
+      app::optionalValueAfterASpace(plain, "--simulate", "devices", [](const std::string& next) {
+        std::vector<sim::SimulatedDeviceSpec> devices;
+        std::string error;
+        return sim::parseSimulateOption(next, devices, error);
+      });
+  if (spaced) usageError(*spaced + " (see --help)");
+  const auto taken = app::optionTakenForAValue(
+      plainArguments(qt::withOptionalValues(arguments)), parser.helpText().toStdString(),
+      [&parser](const std::string& name) {
+        return !parser.values(QString::fromStdString(name)).isEmpty();
+      });
+  if (taken) usageError(*taken + " (see --help)");
 }
 
 // A window program has no console of its own: what it prints goes to the
@@ -214,8 +243,10 @@ std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv
   setIdentity();
   QCommandLineParser parser;
   describe(parser);
-  if (!parser.parse(
-          qt::withOptionalValues(qt::withoutWindowSystemOptions(QCoreApplication::arguments())))) {
+  const QStringList own = qt::withoutWindowSystemOptions(QCoreApplication::arguments());
+  const bool parsed = parser.parse(qt::withOptionalValues(own));
+  refuseMisreadOptions(own, parser);
+  if (!parsed) {
     usageError(
         platform::boundedText(parser.errorText().toStdString(), 2 * platform::kQuotedLength));
   }
@@ -228,8 +259,9 @@ std::unique_ptr<platform::HidBackend> answerWithoutDisplay(int argc, char** argv
       line.ubxServerWritable && line.ubxServer.isEmpty()) {
     usageError("--ubx-server-writable needs --ubx-server (see --help)");
   }
-  if (parser.isSet(QStringLiteral("help"))) {
+  if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
     std::fputs(qt::helpText(parser).toLocal8Bit().constData(), stdout);
+    if (parser.isSet(QStringLiteral("help-all"))) std::fputs(qt::windowSystemHelp(), stdout);
     std::exit(EXIT_SUCCESS);
   }
   if (parser.isSet(QStringLiteral("version"))) {

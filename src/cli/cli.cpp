@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/help_text.h"
+#include "app/option_mistakes.h"
 #include "app/optional_values.h"
 #include "build_config.h"
 #include "cli/command_help.h"
@@ -239,24 +240,31 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
 // A device list written after a space, which would be taken for a command or
 // an argument: "--simulate dual:1.07".
 std::optional<std::string> spacedSimulateValue(const std::vector<std::string>& arguments) {
-  for (std::size_t i = 1; i + 1 < arguments.size() && arguments[i] != "--"; ++i) {
-    std::vector<sim::SimulatedDeviceSpec> devices;
-    std::string error;
-    const std::string& next = arguments[i + 1];
-    if (arguments[i] == "--simulate" && !next.empty() && next[0] != '-' &&
-        !findCommand(QString::fromStdString(next)) &&
-        sim::parseSimulateOption(next, devices, error))
-      return next;
-  }
-  return std::nullopt;
+  return app::optionalValueAfterASpace(arguments, "--simulate", "devices",
+                                       [](const std::string& next) {
+                                         std::vector<sim::SimulatedDeviceSpec> devices;
+                                         std::string error;
+                                         return !findCommand(QString::fromStdString(next)) &&
+                                                sim::parseSimulateOption(next, devices, error);
+                                       });
+}
+
+// "serve --metrics --simulate": the parser took the next option for the value.
+std::optional<std::string> optionTakenForAValue(const QStringList& arguments,
+                                                const QCommandLineParser& parser) {
+  std::vector<std::string> plain;
+  for (const QString& argument : arguments) plain.push_back(argument.toStdString());
+  return app::optionTakenForAValue(plain, parser.helpText().toStdString(),
+                                   [&parser](const std::string& name) {
+                                     return !parser.values(QString::fromStdString(name)).isEmpty();
+                                   });
 }
 
 int runArguments(const QStringList& rawArguments, const Runtime& runtime) {
   std::vector<std::string> plain;
   for (const QString& argument : rawArguments) plain.push_back(argument.toStdString());
   if (const auto spaced = spacedSimulateValue(plain)) {
-    return runtime.fail(ExitCode::Usage, "--simulate takes its devices after '=': --simulate=" +
-                                             *spaced + " (see gpsdo-cli --help)");
+    return runtime.fail(ExitCode::Usage, *spaced + " (see gpsdo-cli --help)");
   }
   QStringList arguments;
   for (const std::string& argument : app::withOptionalValue(plain, "--simulate")) {
@@ -282,6 +290,9 @@ int runArguments(const QStringList& rawArguments, const Runtime& runtime) {
   if (wantsHelp(parser)) {
     runtime.out << helpOf(parser) << std::flush;
     return toInt(ExitCode::Success);
+  }
+  if (const auto taken = optionTakenForAValue(arguments, parser)) {
+    return runtime.fail(ExitCode::Usage, *taken + " (see gpsdo-cli " + command->name + " --help)");
   }
   return runCommand(*command, parser, parser.positionalArguments(), runtime);
 }

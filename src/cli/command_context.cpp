@@ -76,9 +76,7 @@ Choice choose(const CommandContext& context) {
   if (list.devices.empty() && list.accessDenied) {
     return {std::nullopt, ExitCode::AccessDenied, {}};
   }
-  if (list.devices.empty()) {
-    return {std::nullopt, ExitCode::NoDevice, "no supported device is attached"};
-  }
+  if (list.devices.empty()) return {std::nullopt, ExitCode::NoDevice, noDeviceListed(list)};
   if (list.devices.size() > 1) {
     return {std::nullopt, ExitCode::SeveralDevices, severalAttached(list.devices)};
   }

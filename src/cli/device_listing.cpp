@@ -34,6 +34,12 @@ std::string modelName(const device::SupportedDevices& devices, std::uint16_t pro
   return productId == devices.singleOutputProductId ? "single" : "dual";
 }
 
+std::string noDeviceListed(const DeviceList& list) {
+  if (!list.serialNumberUnreadable) return "no supported device is attached";
+  return "a supported device is attached, but its serial number cannot be read (unplug it and "
+         "plug it in again)";
+}
+
 // The window's scan gives the serial numbers; each entry is the next
 // interface in enumeration order that carries it and opens, so that two
 // devices with one serial number are each listed as they are (opening by
@@ -47,6 +53,7 @@ DeviceList listDevices(platform::HidBackend& hid, const device::SupportedDevices
   link.scanUsbDevices(serials, label, positionReceived);
   DeviceList listed;
   listed.accessDenied = state.accessDenied;
+  listed.serialNumberUnreadable = state.serialNumberUnreadable;
   const std::vector<platform::HidDeviceInfo> records = hid.enumerate();
   auto next = records.begin();
   for (const std::string& serialNumber : serials.entries()) {

@@ -25,8 +25,13 @@ std::string modelName(const device::SupportedDevices& devices, std::uint16_t pro
 
 struct DeviceList {
   std::vector<ListedDevice> devices;
-  bool accessDenied = false;  // a supported device was refused for lack of permission
+  bool accessDenied = false;            // a supported device was refused for lack of permission
+  bool serialNumberUnreadable = false;  // a supported device was left out for it
 };
+
+// Why none is listed: "no supported device is attached", or that one is
+// attached whose serial number cannot be read.
+std::string noDeviceListed(const DeviceList& list);
 
 // In enumeration order; a device that cannot be opened, or whose serial
 // number cannot be read, is not listed.

@@ -104,6 +104,8 @@ SettingsReading settingsReading(DeviceSession& session) {
   if (block->gnssMask && block->dynamicModelCode) {
     s.gnss = gnssNames(ui::gnssMaskOfBoxes(w));
     s.dynmodel = lowerCase(w.dynmodel.text());
+    s.gnssMask = block->gnssMask;
+    s.dynamicModelCode = block->dynamicModelCode;
   }
   if (link.antennaCurrent >= 0) s.antennaCurrent = link.antennaCurrent;
   return s;
@@ -194,9 +196,21 @@ std::optional<std::uint8_t> gnssMaskOf(const std::vector<std::string>& names) {
   return mask;
 }
 
+std::string gnssMaskText(std::uint8_t mask) {
+  const char* digits = "0123456789ABCDEF";
+  return std::string("0x") + digits[mask >> 4] + digits[mask & 0xF];
+}
+
 std::optional<std::uint8_t> dynamicModelCodeOf(const std::string& name) {
   for (const NamedCode& model : kDynamicModels) {
     if (name == model.name) return model.code;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> dynamicModelNameOf(std::uint8_t code) {
+  for (const NamedCode& model : kDynamicModels) {
+    if (code == model.code) return model.name;
   }
   return std::nullopt;
 }

@@ -33,9 +33,13 @@ struct SettingsReading {
   std::optional<bool> fll;
   std::optional<bool> out1LowPower;              // low-power firmware, OUT1 a frequency
   std::optional<bool> out2LowPower;              // low-power firmware, dual-output model
-  std::optional<std::vector<std::string>> gnss;  // receiver-options firmware
-  std::optional<std::string> dynmodel;           // receiver-options firmware
-  std::optional<int> antennaCurrent;             // NMEA firmware
+  std::optional<std::vector<std::string>> gnss;  // receiver-options firmware, as the boxes show
+  std::optional<std::string> dynmodel;           // receiver-options firmware, as the list shows
+  // What the device holds, which the boxes and the list may show otherwise
+  // (the exclusion unticks a system; any code but 0 and 8 shows as Stationary).
+  std::optional<std::uint8_t> gnssMask;
+  std::optional<std::uint8_t> dynamicModelCode;
+  std::optional<int> antennaCurrent;  // NMEA firmware
 };
 
 struct LiveReading {
@@ -72,8 +76,11 @@ std::string lowerCase(std::string text);
 // The names of the satellite systems of a mask, in mask bit order; and back.
 std::vector<std::string> gnssNames(std::uint8_t mask);
 std::optional<std::uint8_t> gnssMaskOf(const std::vector<std::string>& names);
+// "0x49".
+std::string gnssMaskText(std::uint8_t mask);
 
 // "stationary", "portable", "airborne" ↔ the receiver's dynamic-model code.
 std::optional<std::uint8_t> dynamicModelCodeOf(const std::string& name);
+std::optional<std::string> dynamicModelNameOf(std::uint8_t code);
 
 }  // namespace gpsdo::cli

@@ -24,6 +24,7 @@ bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& flee
     context_.runtime.out << line << '\n' << std::flush;
   };
   const auto stopped = [this](const std::string& reason) {
+    if (beforeStopMessage) beforeStopMessage();
     context_.runtime.err << "gpsdo-cli: " << reason << '\n' << std::flush;
     recordingStopped_ = true;
   };

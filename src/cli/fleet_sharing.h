@@ -22,6 +22,10 @@ class FleetSharing {
   bool start(const share::SharingOptions& options, DeviceFleet& fleet, int& exitCode);
   // A write to the file failed: the recording ended.
   bool recordingStopped() const { return recordingStopped_; }
+  // What the fleet hands the receiver's bytes to, once started; null when nothing is shared.
+  device::ReceiverByteObserver* observer() { return sharing_.observer(); }
+  // Runs before the message of a stopped recording: ends a progress line.
+  std::function<void()> beforeStopMessage;
 
  private:
   const CommandContext& context_;

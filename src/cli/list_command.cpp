@@ -38,7 +38,7 @@ int runList(CommandContext& context) {
     return context.fail(ExitCode::NoDevice, context.serialNumber
                                                 ? "no device with serial number " +
                                                       *context.serialNumber + " is attached"
-                                                : "no supported device is attached");
+                                                : noDeviceListed(list));
   }
   return toInt(ExitCode::Success);
 }

@@ -14,11 +14,25 @@
 #include "platform/system_hid.h"
 #include "sim/real_time_simulation.h"
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::int64_t monotonicMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool stderrIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
 }
 
 }  // namespace
@@ -46,6 +60,7 @@ int main(int argc, char** argv) {
       monotonicMs,
       [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
       gpsdo::platform::stopSignalReceived,
+      stderrIsTerminal(),
   };
   return gpsdo::cli::runCli(QCoreApplication::arguments(), runtime);
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include <algorithm>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/fleet_sharing.h"
+#include "cli/record_progress.h"
 
 namespace gpsdo::cli {
 namespace {
@@ -18,7 +20,8 @@ void describeRecord(QCommandLineParser& parser) {
       "FILE, byte for byte as the device passes it on, until interrupted, following the device "
       "when it is unplugged and comes back (and waiting for it when it is not attached yet). A new "
       "FILE is readable by its owner only; the "
-      "recording replays with gpsfake and decodes with gpsdecode."));
+      "recording replays with gpsfake and decodes with gpsdecode. On a terminal, stderr shows "
+      "the frames and bytes recorded and the time, on one line rewritten every second."));
 }
 
 int runRecord(CommandContext& context) {
@@ -33,12 +36,22 @@ int runRecord(CommandContext& context) {
   share::SharingOptions options;
   options.record = context.arguments.front().toStdString();
   if (!sharing.start(options, fleet, exitCode)) return exitCode;
-  // No sockets to serve: the runtime's own sleep paces the fleet.
-  while (!context.runtime.stopRequested()) {
-    const std::int64_t wait = fleet.step() - context.runtime.nowMs();
-    if (sharing.recordingStopped()) return toInt(ExitCode::Failure);
-    context.runtime.sleepMs(static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs)));
+  const Runtime& runtime = context.runtime;
+  std::optional<RecordProgress> progress;
+  if (runtime.errIsTerminal) {
+    progress.emplace(runtime.err, runtime.nowMs(), sharing.observer());
+    fleet.shareReceiverBytes(&*progress);
+    sharing.beforeStopMessage = [&] { progress->finish(runtime.nowMs()); };
   }
+  // No sockets to serve: the runtime's own sleep paces the fleet.
+  while (!runtime.stopRequested()) {
+    const std::int64_t wait = fleet.step() - runtime.nowMs();
+    if (progress) progress->show(runtime.nowMs());
+    if (sharing.recordingStopped()) break;
+    runtime.sleepMs(static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs)));
+  }
+  if (sharing.recordingStopped()) return toInt(ExitCode::Failure);
+  if (progress) progress->finish(runtime.nowMs());
   return toInt(ExitCode::Success);
 }
 

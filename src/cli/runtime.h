@@ -26,6 +26,8 @@ struct Runtime {
   std::function<std::int64_t()> nowMs;  // monotonic
   std::function<void(int)> sleepMs;
   std::function<bool()> stopRequested;  // SIGTERM, SIGINT or SIGHUP
+  // stderr is a terminal, where a line may be rewritten in place.
+  bool errIsTerminal = false;
 
   // Prints "gpsdo-cli: message" as one line on stderr; returns the code.
   int fail(ExitCode code, const std::string& message) const;

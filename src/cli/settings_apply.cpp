@@ -45,26 +45,42 @@ std::array<std::pair<ui::CheckBox*, std::uint8_t>, 5> gnssBoxes(ui::MainWindow& 
            {&w.GNSS_GLONASS, ui::kMaskGlonass}}};
 }
 
+// A box that can be ticked now without the exclusion unticking another.
+bool canAdd(const ui::MainWindow& w, const ui::CheckBox& box, std::uint8_t bit) {
+  return !box.checked() && box.enabled() && ui::isAllowedGnssMask(ui::gnssMaskOfBoxes(w) | bit);
+}
+
 // The boxes show the mask asked, but the device holds another (bits no box
 // shows, or systems that the exclusion unchecked when the settings were
-// loaded): one box clicked away and back sends the boxes' mask through the
-// handlers, and leaves the boxes as they were.
+// loaded): a box clicked and clicked back sends the boxes' mask through the
+// handlers. Ticking one for a moment adds a system; only where none can be
+// added is one dropped for a moment, SBAS first, since it only augments.
 std::optional<Refusal> resendGnss(ui::MainWindow& w) {
-  for (const bool checked : {true, false}) {
-    for (auto [box, bit] : gnssBoxes(w)) {
-      if (box->checked() != checked || !box->enabled()) continue;
-      box->userClick();
-      box->userClick();
-      return std::nullopt;
-    }
+  for (auto [box, bit] : gnssBoxes(w)) {
+    if (!canAdd(w, *box, bit)) continue;
+    box->userClick();
+    box->userClick();
+    return std::nullopt;
+  }
+  for (ui::CheckBox* box :
+       {&w.GNSS_SBAS, &w.GNSS_Galileo, &w.GNSS_GPS, &w.GNSS_BeiDou, &w.GNSS_GLONASS}) {
+    if (!box->checked() || !box->enabled()) continue;
+    box->userClick();
+    box->userClick();
+    return std::nullopt;
   }
   return disabledNow("gnss");
 }
 
-// Unchecking first frees the boxes that the exclusion disabled.
+// No system that is held and asked is dropped on the way: the systems that
+// can be added are ticked first, then those not asked unticked (which frees
+// the boxes that the exclusion disabled), then the rest ticked.
 std::optional<Refusal> setGnss(ui::MainWindow& w, const device::DeviceLinkState& link,
                                const std::optional<std::uint8_t>& mask) {
   if (!mask) return std::nullopt;
+  for (auto [box, bit] : gnssBoxes(w)) {
+    if ((*mask & bit) != 0 && canAdd(w, *box, bit)) box->userClick();
+  }
   for (const bool wantedOn : {false, true}) {
     for (auto [box, bit] : gnssBoxes(w)) {
       const bool on = (*mask & bit) != 0;
@@ -83,7 +99,8 @@ std::optional<Refusal> setGnss(ui::MainWindow& w, const device::DeviceLinkState&
 
 // A code that the list shows as another entry (any but 0 and 8 shows as
 // Stationary) is replaced by picking another entry and then the one asked:
-// picking the entry already shown sends nothing.
+// picking the entry already shown sends nothing, and the window has no other
+// way to send it.
 std::optional<Refusal> setDynamicModel(ui::ComboBox& list, const device::DeviceLinkState& link,
                                        const std::optional<std::string>& name) {
   if (!name) return std::nullopt;

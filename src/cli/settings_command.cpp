@@ -58,6 +58,11 @@ int save(CommandContext& context, const QString& name) {
     return context.fail(ExitCode::Failure, "the settings of device " + session->serialNumber() +
                                                " cannot be read; nothing written");
   }
+  if (const auto held = heldValueWithoutForm(*snapshot.settings)) {
+    return context.fail(ExitCode::Failure, "device " + session->serialNumber() + " holds " + *held +
+                                               ", which a settings file cannot hold; nothing "
+                                               "written");
+  }
   const std::string unwritten = writeAll(name, settingsFileOf(snapshot), context.runtime.out);
   if (!unwritten.empty()) return context.fail(ExitCode::Failure, unwritten);
   return toInt(ExitCode::Success);

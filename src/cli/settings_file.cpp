@@ -10,11 +10,14 @@
 #include "cli/json_keys.h"
 #include "device/device_link.h"
 #include "platform/quoted_text.h"
+#include "ui/receiver_option_handlers.h"
 
 namespace gpsdo::cli {
 namespace {
 
 const QString kFormat = QStringLiteral("gpsdo-settings");
+constexpr std::uint8_t kNamedSystems =
+    ui::kMaskGps | ui::kMaskSbas | ui::kMaskGalileo | ui::kMaskBeiDou | ui::kMaskGlonass;
 
 QString text(const std::string& value) {
   return QString::fromStdString(value);
@@ -31,8 +34,14 @@ void insertFlag(QJsonObject& settings, const char* key, const std::optional<bool
   if (value) settings.insert(QString::fromLatin1(key), *value);
 }
 
-// What the window holds and the device can take back: no OUT1 frequency while
-// OUT1 carries 1PPS or NMEA, nothing the model or firmware lacks.
+std::string joinedNames(std::uint8_t mask) {
+  std::string names;
+  for (const std::string& name : gnssNames(mask)) names += (names.empty() ? "" : ",") + name;
+  return names.empty() ? "none" : names;
+}
+
+// What the device holds and can take back: no OUT1 frequency while OUT1
+// carries 1PPS or NMEA, nothing the model or firmware lacks.
 QJsonObject settingsObject(const SettingsReading& s, bool singleOutput) {
   QJsonObject settings;
   insertFlag(settings, "outputs", s.outputs);
@@ -45,12 +54,14 @@ QJsonObject settingsObject(const SettingsReading& s, bool singleOutput) {
   insertFlag(settings, "nmea", s.nmea);
   insertFlag(settings, "out1-low-power", s.out1LowPower);
   insertFlag(settings, "out2-low-power", s.out2LowPower);
-  if (s.gnss) {
+  if (s.gnssMask) {
     QJsonArray names;
-    for (const std::string& name : *s.gnss) names.append(text(name));
+    for (const std::string& name : gnssNames(*s.gnssMask)) names.append(text(name));
     settings.insert("gnss", names);
   }
-  if (s.dynmodel) settings.insert("dynmodel", text(*s.dynmodel));
+  if (s.dynamicModelCode) {
+    settings.insert("dynmodel", text(dynamicModelNameOf(*s.dynamicModelCode).value_or("")));
+  }
   return settings;
 }
 
@@ -126,6 +137,26 @@ std::optional<Refusal> checkTopLevel(const QJsonObject& root) {
 }
 
 }  // namespace
+
+std::optional<std::string> heldValueWithoutForm(const SettingsReading& s) {
+  if (s.gnssMask) {
+    const std::uint8_t mask = *s.gnssMask;
+    const auto unnamed = static_cast<std::uint8_t>(mask & ~kNamedSystems);
+    if (unnamed != 0) {
+      return "satellite-system mask " + gnssMaskText(mask) + ", whose bits " +
+             gnssMaskText(unnamed) + " name no system";
+    }
+    if (!ui::isAllowedGnssMask(mask)) {
+      return "satellite-system mask " + gnssMaskText(mask) + " (" + joinedNames(mask) +
+             ": all three groups at once)";
+    }
+  }
+  if (s.dynamicModelCode && !dynamicModelNameOf(*s.dynamicModelCode)) {
+    return "dynamic-model code " + std::to_string(*s.dynamicModelCode) +
+           ", which is not stationary, portable or airborne";
+  }
+  return std::nullopt;
+}
 
 QByteArray settingsFileOf(const DeviceSnapshot& snapshot) {
   const QJsonObject file{

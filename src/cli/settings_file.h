@@ -22,7 +22,13 @@ namespace gpsdo::cli {
 
 inline constexpr int kSettingsFileVersion = 1;
 
+// The settings the device holds, as a file; call only when the next finds none.
 QByteArray settingsFileOf(const DeviceSnapshot& snapshot);
+
+// A held value that a settings file has no form for (a satellite-system mask
+// of all three groups or with bits that name no system, a dynamic-model code
+// other than 0, 2 and 8), described.
+std::optional<std::string> heldValueWithoutForm(const SettingsReading& settings);
 
 struct SettingsFile {
   std::string model;

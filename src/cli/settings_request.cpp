@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/device_snapshot.h"
+#include "cli/frequency_units.h"
 #include "device/decimal_number.h"
 #include "device/device_link.h"
 #include "platform/quoted_text.h"
@@ -60,11 +61,15 @@ std::optional<Refusal> parseGnss(const std::string& value, SettingsRequest& requ
 
 std::optional<Refusal> parseFrequency(const std::string& key, const std::string& value,
                                       std::optional<std::string>& field) {
-  if (!device::isAcceptableFrequency(value, '.')) {
+  const std::optional<std::string> hertz = hertzText(value);
+  if (!hertz) {
+    return usage(key + ": " + quotedValue(value) + " is not a frequency; give " + kFrequencyForms);
+  }
+  if (!device::isAcceptableFrequency(*hertz, '.')) {
     return usage(key + ": " + quotedValue(value) +
                  " is not a frequency in hertz from 0.9 up to, not including, 1600000001");
   }
-  field = value;
+  field = hertz;
   return std::nullopt;
 }
 

@@ -16,6 +16,8 @@ QJsonValue orNull(const std::optional<T>& value) {
   if (!value) return QJsonValue(QJsonValue::Null);
   if constexpr (std::is_same_v<T, std::string>) {
     return text(*value);
+  } else if constexpr (std::is_same_v<T, std::uint8_t>) {
+    return QJsonValue(static_cast<int>(*value));
   } else {
     return QJsonValue(*value);
   }
@@ -54,7 +56,9 @@ QJsonObject settingsJson(const SettingsReading& s) {
           {"out1-low-power", orNull(s.out1LowPower)},
           {"out2-low-power", orNull(s.out2LowPower)},
           {"gnss", namesJson(s.gnss)},
+          {"gnss-mask", orNull(s.gnssMask)},
           {"dynmodel", orNull(s.dynmodel)},
+          {"dynmodel-code", orNull(s.dynamicModelCode)},
           {"antenna-current", orNull(s.antennaCurrent)}};
 }
 

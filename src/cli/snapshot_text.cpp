@@ -76,7 +76,9 @@ void printSettings(std::ostream& out, const SettingsReading& s) {
   line(out, "OUT1 low power", onOff(s.out1LowPower, kLacks));
   line(out, "OUT2 low power", onOff(s.out2LowPower, kLacks));
   line(out, "GNSS", s.gnss ? joined(*s.gnss) : kLacks);
+  line(out, "GNSS mask", s.gnssMask ? gnssMaskText(*s.gnssMask) : kLacks);
   line(out, "Dynamic model", s.dynmodel.value_or(kLacks));
+  line(out, "Dynmodel code", s.dynamicModelCode ? std::to_string(*s.dynamicModelCode) : kLacks);
   // The label column has no room for "Antenna current".
   line(out, "Antenna",
        s.antennaCurrent ? "current reading " + std::to_string(*s.antennaCurrent) : kLacks);

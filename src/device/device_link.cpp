@@ -52,7 +52,11 @@ bool DeviceLink::examine(const platform::HidDeviceInfo& info, std::string& seria
   // does not open must leave no model behind.
   state_.vendorId = 0;
   state_.productId = 0;
-  if (!devices_.supports(info.vendorId, info.productId) || !info.serialNumberKnown) return false;
+  if (!devices_.supports(info.vendorId, info.productId)) return false;
+  if (!info.serialNumberKnown) {
+    state_.serialNumberUnreadable = true;
+    return false;
+  }
   serialNumber = decodeHidString(info.serialNumber);
   return true;
 }
@@ -86,6 +90,7 @@ void DeviceLink::scanUsbDevices(ui::ComboBox& serNo, ui::Label& lblSerialNumber,
                                 bool& positionReceived) {
   state_.scanComplete = false;
   state_.accessDenied = false;
+  state_.serialNumberUnreadable = false;
   serNo.clear();
   serNo.setEnabled(false);
   positionReceived = false;

@@ -56,6 +56,9 @@ struct DeviceLinkState {
   // Since the last scan began, a supported device was refused to open for
   // lack of permission.
   bool accessDenied = false;
+  // Since the last scan began, a supported device was left out because its
+  // serial number could not be read.
+  bool serialNumberUnreadable = false;
 
   // Written by the settings load.
   std::int16_t firmwareMajor = 0;

@@ -34,6 +34,27 @@ QString optionName(const QString& argument) {
 
 }  // namespace
 
+const char* windowSystemHelp() {
+  return "\nWindow-system options (Qt's own, taken before the program's; -name or --name):\n"
+         "  -platform NAME[:OPTIONS]   the platform plugin: xcb, wayland, offscreen, ...\n"
+         "  -platformpluginpath PATH   where platform plugins are looked for\n"
+         "  -platformtheme NAME        the platform theme\n"
+         "  -plugin NAME               an additional input plugin to load\n"
+         "  -qwindowgeometry GEOMETRY  the window's size and position (WxH+X+Y)\n"
+         "  -qwindowicon FILE          the window's icon\n"
+         "  -qwindowtitle TITLE        the window's title\n"
+         "  -reverse                   right-to-left layout\n"
+         "  -session NAME              the session to restore\n"
+         "  -display NAME              the X display (xcb)\n"
+         "  -geometry GEOMETRY         as -qwindowgeometry (xcb)\n"
+         "  -title TITLE, -icon FILE   as -qwindowtitle and -qwindowicon (xcb)\n"
+         "  -style NAME, -style=NAME   the widget style\n"
+         "  -stylesheet FILE           a style sheet (also -stylesheet=FILE)\n"
+         "  -widgetcount               report widgets left undestroyed at the end\n"
+         "  -qmljsdebugger=OPTIONS     the QML debugger (not used by this program)\n"
+         "  -dialogs=none, -fontengine=NAME   Windows only\n";
+}
+
 QStringList withoutWindowSystemOptions(const QStringList& arguments) {
   QStringList result;
   for (qsizetype i = 0; i < arguments.size(); ++i) {

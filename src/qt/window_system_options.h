@@ -11,4 +11,8 @@ namespace gpsdo::qt {
 // The arguments without the window system's options and their values.
 QStringList withoutWindowSystemOptions(const QStringList& arguments);
 
+// What --help-all adds to --help: these options, described. Qt would list them
+// only once a window system is open, which --help-all must not need.
+const char* windowSystemHelp();
+
 }  // namespace gpsdo::qt

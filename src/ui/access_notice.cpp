@@ -2,20 +2,30 @@
 #include "ui/access_notice.h"
 
 namespace gpsdo::ui {
+namespace {
+
+const char* noticeFor(const device::DeviceLinkState& link) {
+  if (link.deviceFound) return nullptr;
+  if (link.accessDenied) return kAccessDeniedText;
+  if (link.serialNumberUnreadable) return kSerialNumberUnreadableText;
+  return kNoDeviceText;
+}
+
+}  // namespace
 
 void AccessNotice::update(Label& status, const device::DeviceLinkState& link) {
-  const bool denied = link.accessDenied && !link.deviceFound;
-  if (denied == shown_) return;
-  shown_ = denied;
-  if (denied) {
-    opaqueBefore_ = status.opaque();
-    status.setCaption(kAccessDeniedText);
+  const char* notice = noticeFor(link);
+  if (notice == shown_) return;
+  if (notice) {
+    if (!shown_) opaqueBefore_ = status.opaque();
+    status.setCaption(notice);
     status.setOpaque(true);
   } else {
     status.setCaption("");
     status.setOpaque(opaqueBefore_);
   }
-  status.setVisible(denied || link.lastEnabledState);
+  shown_ = notice;
+  status.setVisible(notice != nullptr || link.lastEnabledState);
 }
 
 }  // namespace gpsdo::ui

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// While no device is open, a supported device that the system refuses to open
-// for lack of permission is named on the otherwise hidden Status line, with
-// the fix. Once a device opens or the refused one is gone, Status is again
-// what the connection state makes it.
+// While no device is open, the otherwise hidden Status line says why: a
+// supported device that the system refuses to open for lack of permission
+// (with the fix), one whose serial number cannot be read, or none attached,
+// while the window keeps looking. Once a device opens, Status is again what
+// the connection state makes it.
 
 #include "device/device_link.h"
 #include "ui/model/controls.h"
 
 namespace gpsdo::ui {
 
-// Short enough for the Status label at its own font size; --help, the manual
-// and the README say where the rule comes from (--print-udev-rules).
+// Short enough for the Status label at its own font size; for the rule, --help,
+// the manual and the README say where it comes from (--print-udev-rules).
 inline constexpr const char* kAccessDeniedText = " Access denied: install the udev rule";
+inline constexpr const char* kSerialNumberUnreadableText = " Device attached; serial unreadable";
+inline constexpr const char* kNoDeviceText = " No supported device; looking for one";
 
 class AccessNotice {
  public:
@@ -21,7 +24,7 @@ class AccessNotice {
   void update(Label& status, const device::DeviceLinkState& link);
 
  private:
-  bool shown_ = false;
+  const char* shown_ = nullptr;  // the notice shown, or none
   bool opaqueBefore_ = false;
 };
 

@@ -38,12 +38,14 @@ void applyReceiverOptions(MainWindow& w, const device::DeviceLinkState& link, bo
   for (CheckBox* box : boxes) box->setEnabled(e);
 }
 
-void clearDeviceFields(MainWindow& w) {
+void clearDeviceFields(MainWindow& w, SerialNumberView serialNumber) {
   w.lblProduct.setCaption("");
   w.lblManuf.setCaption("");
   w.lblVersion.setCaption("");
-  w.SerNo.setVisible(false);
-  w.lblSerialNumber.setCaption("");
+  if (serialNumber == SerialNumberView::Clear) {
+    w.SerNo.setVisible(false);
+    w.lblSerialNumber.setCaption("");
+  }
   w.UTC.setCaption("");
   w.GPSposition.setCaption("");
   w.Status.setCaption("");
@@ -79,7 +81,7 @@ void applyOut1Mode(MainWindow& w) {
 
 }  // namespace
 
-void enableControls(WindowContext& ctx, bool enabled) {
+void enableControls(WindowContext& ctx, bool enabled, SerialNumberView serialNumber) {
   device::DeviceLinkState& link = ctx.link;
   MainWindow& w = ctx.window;
   if (enabled == link.lastEnabledState) return;
@@ -91,7 +93,7 @@ void enableControls(WindowContext& ctx, bool enabled) {
   const bool lowPower = !link.earlyFirmware() && enabled;
   w.Out1power.setEnabled(lowPower);
   w.Out2power.setEnabled(lowPower);
-  if (!enabled) clearDeviceFields(w);
+  if (!enabled) clearDeviceFields(w, serialNumber);
   if (enabled) applyOut1Mode(w);
   if (ctx.singleOutputModel()) {
     setEnabled({&w.Out2Freq, &w.FindFreq2, &w.NMEA, &w.Out2power, &w.PPS}, false);

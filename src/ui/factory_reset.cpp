@@ -45,16 +45,22 @@ void resetReceiverOptions(WindowContext& ctx) {
   dynmodelClick(ctx);
 }
 
+void showFactoryFrequencies(MainWindow& w) {
+  w.Out1Freq.setText(kFactoryFrequencyText);
+  w.Out2Freq.setText(kFactoryFrequencyText);
+}
+
 }  // namespace
 
 void factoryClick(WindowContext& ctx) {
   MainWindow& w = ctx.window;
   w.OUT1EN.setValue(1);
-  w.Out1Freq.setText(kFactoryFrequencyText);
-  w.Out2Freq.setText(kFactoryFrequencyText);
+  showFactoryFrequencies(w);
   w.FLL.setValue(0);
   w.PPS.setValue(0);
   w.NMEA.setValue(0);
+  // Unchecking 1PPS or NMEA reloads the device's own frequencies into the fields.
+  showFactoryFrequencies(w);
   if (ctx.link.lowPowerFirmware()) resetLowPower(ctx);
   sendOutputSettings(ctx);
   if (w.Out1Freq.enabled()) {

@@ -153,7 +153,7 @@ void readDeviceSettings(WindowContext& ctx) {
   device::DeviceLinkState& link = ctx.link;
   link.settingsLoaded = false;
   clearIdentityAndOutputs(ctx.window);
-  enableControls(ctx, false);
+  enableControls(ctx, false, SerialNumberView::Keep);
   if (!link.deviceFound) return;
 
   readIdentity(ctx);

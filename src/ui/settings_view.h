@@ -17,9 +17,15 @@ inline constexpr int kCaretAfterEnd = 99;
 // sets settingsLoaded (not for firmware of a major version above 1).
 void readDeviceSettings(WindowContext& ctx);
 
+// What disabling does to SerNo and lblSerialNumber. With no device they are
+// cleared; a settings load keeps them as the last scan showed them, since no
+// scan runs while a device is open to show them again.
+enum class SerialNumberView { Clear, Keep };
+
 // Applies the enabling rules for the given state; a repeated call with the
 // state last applied does nothing.
-void enableControls(WindowContext& ctx, bool enabled);
+void enableControls(WindowContext& ctx, bool enabled,
+                    SerialNumberView serialNumber = SerialNumberView::Clear);
 
 // "1.09": the major number in decimal, the minor as two upper-case hex digits.
 std::string firmwareVersionText(int major, int minor);

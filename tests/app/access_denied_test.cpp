@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// A supported device that may not be opened is named on the Status line, and
-// nothing else of the window differs from a search that finds no device.
+// While no device is open the Status line says why: a supported device that
+// may not be opened (and nothing else of the window differs from a search
+// that finds no device), one whose serial number cannot be read, or none.
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "sim/simulation_options.h"
 #include "tests/app/frm_main_fixture.h"
 #include "ui/access_notice.h"
 
@@ -50,7 +52,7 @@ TEST_F(AccessDeniedTest, TheStatusLineSaysSoAndNothingElseDiffersFromNoDevice) {
   start();
   ticks(3);
   const std::vector<std::string> withoutDevice = describe(w(), "Status");
-  EXPECT_FALSE(w().Status.visible());
+  EXPECT_EQ(w().Status.caption(), ui::kNoDeviceText);
 
   addDevice("LOCKED").faults.denyOpen = true;
   restart();
@@ -95,7 +97,7 @@ TEST_F(AccessDeniedTest, TheNoticeGoesWhenTheDeviceOpensEvenWithRefusedFirmware)
   EXPECT_FALSE(w().Status.visible());  // the controls stay disabled
 }
 
-TEST_F(AccessDeniedTest, UnpluggingTheRefusedDeviceHidesTheNoticeAgain) {
+TEST_F(AccessDeniedTest, UnpluggingTheRefusedDeviceGivesWayToTheSearch) {
   addDevice("OPEN");
   start();
   ticks(10);
@@ -107,9 +109,38 @@ TEST_F(AccessDeniedTest, UnpluggingTheRefusedDeviceHidesTheNoticeAgain) {
 
   backend.unplug("LOCKED");
   tick();
-  EXPECT_FALSE(w().Status.visible());
+  EXPECT_TRUE(w().Status.visible());
+  EXPECT_EQ(w().Status.caption(), ui::kNoDeviceText);
+
+  backend.plug("OPEN");
+  tick();
+  EXPECT_TRUE(link().settingsLoaded);
   EXPECT_EQ(w().Status.caption(), "");
   EXPECT_FALSE(w().Status.opaque());  // as the last report left it
+}
+
+// Without a device the window said nothing at all: the Status line now says
+// why none is open, and that the window keeps looking.
+TEST_F(AccessDeniedTest, WithoutADeviceTheStatusLineSaysWhy) {
+  std::vector<sim::SimulatedDeviceSpec> specs;
+  std::string error;
+  ASSERT_TRUE(sim::parseSimulateOption("dual:1.09:A:noserial", specs, error)) << error;
+  start();
+  EXPECT_EQ(w().Status.caption(), ui::kNoDeviceText);
+  EXPECT_TRUE(w().Status.visible());
+  EXPECT_TRUE(w().Status.opaque());
+
+  sim::addSimulatedDevices(backend, specs);
+  tick();
+  EXPECT_EQ(w().Status.caption(), ui::kSerialNumberUnreadableText);
+  EXPECT_TRUE(w().Status.visible());
+  EXPECT_FALSE(link().deviceFound);
+
+  addDevice("B");  // beside it, a device that opens shows its own state
+  tick();
+  EXPECT_TRUE(link().settingsLoaded);
+  EXPECT_EQ(w().Status.caption(), "");
+  EXPECT_EQ(w().lblSerialNumber.caption(), " B");
 }
 
 TEST_F(AccessDeniedTest, AnOpenDeviceBesideARefusedOneShowsItsOwnStatus) {

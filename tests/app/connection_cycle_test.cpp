@@ -5,6 +5,7 @@
 
 #include "sim/simulation_options.h"
 #include "tests/app/frm_main_fixture.h"
+#include "ui/access_notice.h"
 
 namespace gpsdo::app::testing {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(FrmMainTest, UnplugDropsTheLinkAndTheBarsThenClearsTheFieldsOnTheNextTick
   EXPECT_EQ(w().Out2Freq.text(), "");
   EXPECT_EQ(w().UTC.caption(), "");
   EXPECT_EQ(w().GPSposition.caption(), "");
-  EXPECT_EQ(w().Status.caption(), "");
+  EXPECT_EQ(w().Status.caption(), ui::kNoDeviceText);  // cleared, then the search says so
   EXPECT_EQ(w().Sat_average.height(), 0);
   EXPECT_EQ(w().dynmodel.count(), 0);
   EXPECT_FALSE(w().Diagnostics.enabled());
@@ -185,6 +186,30 @@ TEST_F(FrmMainTest, ADropReopenedOnTheNextTickKeepsTheListInView) {
   EXPECT_TRUE(w().SerNo.enabled());
   EXPECT_EQ(w().SerNo.entries(), (std::vector<std::string>{"A1", "B2"}));
   EXPECT_FALSE(w().lblSerialNumber.visible());
+}
+
+// No scan runs while a device is open, so a reload (after 1PPS is unticked,
+// or in a factory reset) must leave the serial number as the scan showed it.
+TEST_F(FrmMainTest, AReloadLeavesTheSerialNumberAsTheScanShowedIt) {
+  addDevice("A1");
+  start();
+  w().PPS.userClick();
+  w().PPS.userClick();
+  ASSERT_EQ(w().Out1Freq.text(), "10000000");  // reloaded
+  EXPECT_TRUE(w().lblSerialNumber.visible());
+  EXPECT_EQ(w().lblSerialNumber.caption(), " A1");
+  EXPECT_FALSE(w().SerNo.visible());
+
+  addDevice("B2");
+  restart();
+  w().Factory.userClick();
+  EXPECT_TRUE(w().SerNo.visible());
+  EXPECT_TRUE(w().SerNo.enabled());
+  EXPECT_EQ(w().SerNo.entries(), (std::vector<std::string>{"A1", "B2"}));
+  EXPECT_FALSE(w().lblSerialNumber.visible());
+  w().SerNo.userSelect(0);  // the chooser still works
+  EXPECT_EQ(link().devicePath, "/dev/sim/A1");
+  EXPECT_TRUE(link().settingsLoaded);
 }
 
 // A single-output device that is refused or fails to open must not give the

@@ -89,22 +89,37 @@ TEST_F(FrmMainTest, FactoryResetFromNonFactoryWindowChangesAndSendsEveryBox) {
   EXPECT_EQ(w().dynmodel.text(), "Stationary");
 }
 
-TEST_F(FrmMainTest, FactoryResetWhilePpsIsOnSendsTheFrequenciesTheReloadShows) {
+class FactoryResetFromModeTest : public FrmMainTest,
+                                 public ::testing::WithParamInterface<std::string> {};
+
+// Unchecking the mode reloads the device's frequencies into the fields; the
+// reset still sends the factory frequencies, not those.
+TEST_P(FactoryResetFromModeTest, SendsTheFactoryFrequencies) {
+  const std::string mode = GetParam();
   sim::SimulatedDevice& device = addDevice("A1");
-  device.settings.pps = true;
-  device.settings.out1Integer = 5000000;
+  (mode == "pps" ? device.settings.pps : device.settings.nmea) = true;
+  device.settings.out1Integer = 5;
   device.settings.out2Integer = 7000000;
   start();
   clearReports();
   w().Factory.userClick();
-  const Lines sent = reportsSent();
-  ASSERT_GE(sent.size(), 8u);
-  EXPECT_EQ(Lines(sent.begin(), sent.begin() + 8),
-            concat({{"pps 0"}, reload(10), {"lowpower1 0", "lowpower2 0", "f1 5000000+0"}}));
-  EXPECT_FALSE(device.settings.pps);
-  EXPECT_EQ(w().PPS.value(), 0);
+  EXPECT_EQ(
+      reportsSent(),
+      concat({{mode + " 0"},
+              reload(10),
+              {"lowpower1 0", "lowpower2 0", "f1 10000000+0", "f2 10000000+0", "fll 0", "pps 0"},
+              reload(10),
+              {"nmea 0"},
+              reload(10),
+              {"gnss 71", "dynmodel 2"}}));
+  EXPECT_EQ(device.settings.out1Integer, 10000000);
+  EXPECT_EQ(device.settings.out2Integer, 10000000);
+  EXPECT_EQ(w().Out1Freq.text(), "10000000");
+  EXPECT_EQ(w().Out2Freq.text(), "10000000");
   EXPECT_TRUE(w().Out1Freq.enabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(OneModeOn, FactoryResetFromModeTest, ::testing::Values("pps", "nmea"));
 
 TEST_F(FrmMainTest, FactoryResetWithoutADeviceChangesOnlyTheWindow) {
   start();

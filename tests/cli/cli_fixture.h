@@ -52,7 +52,8 @@ class CliTest : public ::testing::Test {
                           },
                           [this] { return now; },
                           [this](int ms) { sleep(ms); },
-                          [this] { return stopAfterMs >= 0 && now >= stopAfterMs; }};
+                          [this] { return stopAfterMs >= 0 && now >= stopAfterMs; },
+                          errIsTerminal};
     const int code = runCli(line, runtime);
     output = out.str();
     errors = err.str();
@@ -71,6 +72,7 @@ class CliTest : public ::testing::Test {
   std::int64_t now = 0;
   std::int64_t stopAfterMs = -1;  // a SIGINT at this time
   bool outputFails = false;       // standard output as on a full disk
+  bool errIsTerminal = false;     // stderr as a terminal
   std::function<void(std::int64_t)> onSleep;
   std::string output;
   std::string errors;

@@ -93,6 +93,61 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"OtherDynamicModel", "dual:1.09:A:dynmodel=3", "dynmodel=stationary", 0x47, 2}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
+struct PathCase {
+  const char* name;
+  const char* device;
+  std::vector<std::string> items;
+  std::vector<std::string> sent;  // the satellite-system and dynamic-model commands, in order
+};
+
+class SetPathTest : public CliTest, public ::testing::WithParamInterface<PathCase> {};
+
+// The way from what the device holds to what is asked drops no system that
+// both have wherever the window's rules allow, and passes through no model
+// that is not asked wherever the list allows.
+TEST_P(SetPathTest, TakesNoDetourTheWindowCanAvoid) {
+  const PathCase& c = GetParam();
+  plugIn(c.device);
+  std::vector<std::string> arguments{"set"};
+  arguments.insert(arguments.end(), c.items.begin(), c.items.end());
+  ASSERT_EQ(run(arguments), 0) << errors;
+  std::vector<std::string> sent;
+  for (const auto& report : backend.featureReportsSent()) {
+    constexpr std::uint8_t kSetGnssSystems = 3;
+    constexpr std::uint8_t kSetDynamicModel = 4;
+    if (report.at(1) == kSetGnssSystems) sent.push_back("gnss " + std::to_string(report.at(2)));
+    if (report.at(1) == kSetDynamicModel) sent.push_back("model " + std::to_string(report.at(2)));
+  }
+  EXPECT_EQ(sent, c.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetPathTest,
+                         ::testing::Values(
+                             // SBAS is added for a moment, rather than GPS dropped; code 3 shows as
+                             // Stationary, so another entry must be picked first.
+                             PathCase{"HeldThreeGroups",
+                                      "dual:1.09:A:gnss=0x49:dynmodel=3",
+                                      {"gnss=gps,glonass", "dynmodel=stationary"},
+                                      {"gnss 67", "gnss 65", "model 0", "model 2"}},
+                             // Added first, so there is never no system at all.
+                             PathCase{"OneForTwoOthers",
+                                      "dual:1.09:A:gnss=0x01",
+                                      {"gnss=sbas,galileo"},
+                                      {"gnss 3", "gnss 7", "gnss 6"}},
+                             // GLONASS must go before BeiDou can be ticked.
+                             PathCase{"AcrossTheExclusion",
+                                      "dual:1.09:A:gnss=0x41",
+                                      {"gnss=gps,beidou"},
+                                      {"gnss 1", "gnss 9"}},
+                             // Every box that can be ticked is: one system is dropped for a moment.
+                             PathCase{"NothingToAdd",
+                                      "dual:1.09:A:gnss=0x4F",
+                                      {"gnss=gps,sbas,galileo,glonass"},
+                                      {"gnss 69", "gnss 71"}}),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(CliTest, SetValuesAreCaseInsensitive) {
   plugIn("dual:1.09:A");
   ASSERT_EQ(run({"set", "fll=ON", "outputs=Off", "gnss=GPS,Glonass", "dynmodel=Airborne"}), 0)
@@ -145,21 +200,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"fll=on", "out1=0.89"},
                     ExitCode::Usage,
                     "out1: \"0.89\" is not a frequency in hertz from 0.9 up to"},
-        RefusedCase{"TooHigh", "dual", {"out2=1600000001"}, ExitCode::Usage, "out2: \"1600000001\""},
+        RefusedCase{
+            "TooHigh", "dual", {"out2=1600000001"}, ExitCode::Usage, "out2: \"1600000001\""},
         RefusedCase{"NotANumber", "dual", {"out1=ten"}, ExitCode::Usage, "out1: \"ten\""},
         RefusedCase{
             "UnknownKey", "dual", {"volume=11"}, ExitCode::Usage, "unknown setting \"volume\""},
         RefusedCase{"NoEquals", "dual", {"fll"}, ExitCode::Usage, "\"fll\" is not KEY=VALUE"},
         RefusedCase{
             "Twice", "dual", {"fll=on", "fll=off"}, ExitCode::Usage, "\"fll\" is given twice"},
-        RefusedCase{"BadSwitch", "dual", {"pps=maybe"}, ExitCode::Usage, "pps: \"maybe\" is not on"},
+        RefusedCase{
+            "BadSwitch", "dual", {"pps=maybe"}, ExitCode::Usage, "pps: \"maybe\" is not on"},
         RefusedCase{"BadSystem", "dual", {"gnss=gps,qzss"}, ExitCode::Usage, "gnss: \"gps,qzss\""},
         RefusedCase{"ThreeGroups",
                     "dual",
                     {"gnss=galileo,beidou,glonass"},
                     ExitCode::Usage,
                     "cannot all be on"},
-        RefusedCase{"BadModel", "dual", {"dynmodel=marine"}, ExitCode::Usage, "dynmodel: \"marine\""},
+        RefusedCase{
+            "BadModel", "dual", {"dynmodel=marine"}, ExitCode::Usage, "dynmodel: \"marine\""},
         RefusedCase{"Nothing", "dual", {}, ExitCode::Usage, "nothing to set"},
         RefusedCase{
             "BothModes", "dual", {"pps=on", "nmea=on"}, ExitCode::Usage, "either 1PPS or NMEA"},

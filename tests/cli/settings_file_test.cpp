@@ -191,6 +191,57 @@ TEST_F(SettingsFileTest, UnreadableSettingsAreAFailureThatWritesNothing) {
   EXPECT_EQ(output, "");
 }
 
+// The file holds what the device holds, not what the boxes and the list show.
+TEST_F(SettingsFileTest, SavesTheHeldSystemsAndModel) {
+  plugIn("dual:1.09:A:gnss=0x09:dynmodel=8");  // GLONASS disabled, nothing unticked
+  ASSERT_EQ(run({"settings", "save", "-"}), 0) << errors;
+  EXPECT_NE(output.find("\"dynmodel\": \"airborne\""), std::string::npos) << output;
+  EXPECT_NE(output.find("\"beidou\""), std::string::npos) << output;
+  ASSERT_EQ(run({"status", "--no-wait", "--json"}), 0) << errors;
+  EXPECT_NE(output.find("\"gnss-mask\": 9"), std::string::npos) << output;
+  EXPECT_NE(output.find("\"dynmodel-code\": 8"), std::string::npos) << output;
+}
+
+struct UnsavableCase {
+  const char* name;
+  const char* device;
+  const char* named;  // the value the error names
+};
+
+class SettingsSaveRefusedTest : public SettingsFileTest,
+                                public ::testing::WithParamInterface<UnsavableCase> {};
+
+// The boxes and the list would show a value the device does not hold; loading
+// such a file would change the device, so there is no backup to write.
+TEST_P(SettingsSaveRefusedTest, WritesNothingAndNamesTheValue) {
+  const UnsavableCase& c = GetParam();
+  plugIn(c.device);
+  write("old.json", "old");
+  EXPECT_EQ(run({"settings", "save", path("old.json")}), code(ExitCode::Failure));
+  EXPECT_NE(errors.find(std::string("device A holds ") + c.named), std::string::npos) << errors;
+  EXPECT_NE(errors.find("which a settings file cannot hold; nothing written"), std::string::npos);
+  QFile old(QString::fromStdString(path("old.json")));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "old");
+  EXPECT_EQ(run({"settings", "save", "-"}), code(ExitCode::Failure));
+  EXPECT_EQ(output, "");
+  ASSERT_EQ(run({"status", "--no-wait"}), 0) << errors;
+  EXPECT_NE(output.find("GNSS mask:"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsSaveRefusedTest,
+    ::testing::Values(
+        UnsavableCase{"ThreeGroups", "dual:1.09:A:gnss=0x49",
+                      "satellite-system mask 0x49 (gps,beidou,glonass: all three groups"},
+        UnsavableCase{"UnnamedBit", "dual:1.09:A:gnss=0x51",
+                      "satellite-system mask 0x51, whose bits 0x10 name no system"},
+        UnsavableCase{"OtherModelCode", "dual:1.09:A:dynmodel=3",
+                      "dynamic-model code 3, which is not stationary, portable or airborne"}),
+    [](const ::testing::TestParamInfo<UnsavableCase>& info) {
+      return std::string(info.param.name);
+    });
+
 TEST_F(SettingsFileTest, MissingFileIsAFailure) {
   plugIn("dual");
   EXPECT_EQ(run({"settings", "load", path("none.json")}), code(ExitCode::Failure));

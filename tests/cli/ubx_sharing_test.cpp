@@ -48,6 +48,28 @@ TEST_F(UbxSharingTest, RecordAppendsTheDevicesStreamUntilStopped) {
   EXPECT_GT(recorded().size(), size);  // appended, not replaced
 }
 
+// On a terminal, one line rewritten in place says how much is recorded and
+// for how long; a log gets nothing of it.
+TEST_F(UbxSharingTest, RecordShowsItsProgressOnATerminalOnly) {
+  plugIn("dual:1.09:A");
+  stopAfterMs = 3500;
+  errIsTerminal = true;
+  ASSERT_EQ(run({"record", path.string()}), code(ExitCode::Success)) << errors;
+  const auto stream = sim::testing::readUbxStream(recorded());
+  const std::string last = "\rrecording: " + std::to_string(stream.frames.size()) + " frames, " +
+                           std::to_string(recorded().size()) + " bytes, 0:00:03\n";
+  ASSERT_GE(errors.size(), last.size()) << errors;
+  EXPECT_EQ(errors.substr(errors.size() - last.size()), last) << errors;
+  EXPECT_EQ(errors.rfind("\rrecording: 0 frames, 0 bytes, 0:00:00", 0), 0u) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\r'), 5) << "once a second, and at the end";
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+
+  errIsTerminal = false;
+  stopAfterMs = now + 2000;
+  ASSERT_EQ(run({"record", path.string()}), code(ExitCode::Success)) << errors;
+  EXPECT_EQ(errors, "");
+}
+
 // Stopped at any moment, a recording holds whole frames only, so that
 // recordings appended to one file read as one clean stream.
 TEST_F(UbxSharingTest, StoppedRecordingsAppendedToOneFileLeaveNoPieceOfAFrame) {

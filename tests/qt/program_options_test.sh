@@ -26,12 +26,17 @@ expect() {
   fi
 }
 
-expect 1 "gpsdo-config: Unknown option 'bogus'." --bogus
-expect 1 "gpsdo-config: Unknown option 'bogus'." -platform offscreen --bogus
-expect 1 "gpsdo-config: Missing value after '--hid-trace'." --hid-trace
-expect 1 "gpsdo-config: unexpected argument \"stray\" (see --help)" stray
-expect 1 "gpsdo-config: --simulate: device 1 (\"bogus\"): unknown model" --simulate=bogus
-expect 1 "gpsdo-config: --replay and --simulate exclude each other" --simulate --replay t.txt
+# Usage errors end with status 2, as gpsdo-cli's do, and explain '=' as it does.
+expect 2 "gpsdo-config: Unknown option 'bogus'." --bogus
+expect 2 "gpsdo-config: Unknown option 'bogus'." -platform offscreen --bogus
+expect 2 "gpsdo-config: Missing value after '--hid-trace'." --hid-trace
+expect 2 "gpsdo-config: unexpected argument \"stray\" (see --help)" stray
+expect 2 "gpsdo-config: --simulate: device 1 (\"bogus\"): unknown model" --simulate=bogus
+expect 2 "gpsdo-config: --replay and --simulate exclude each other" --simulate --replay t.txt
+expect 2 "gpsdo-config: --simulate takes its devices after '=': --simulate=dual:1.07 (see --help)" \
+  --simulate dual:1.07
+expect 2 "gpsdo-config: --ubx-server needs its [ADDRESS:]PORT after it, not the option --simulate" \
+  --ubx-server --simulate
 expect 1 "gpsdo-config: cannot read the trace $work/none.txt: No such file or directory" \
   --replay "$work/none.txt"
 
@@ -55,6 +60,16 @@ help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$pro
 for text in "Usage: gpsdo-config [options]" "--simulate[=DEVICES]"; do
   grep -qF -- "$text" <<<"$help" || { echo "FAIL: --help lacks '$text'"; failures=$((failures + 1)); }
 done
+
+# --help-all adds the window system's options, still without a display.
+if help_all=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 "$program" --help-all); then
+  for text in "Usage: gpsdo-config [options]" "-platform NAME"; do
+    grep -qF -- "$text" <<<"$help_all" || { echo "FAIL: --help-all lacks '$text'"; failures=$((failures + 1)); }
+  done
+else
+  echo "FAIL: --help-all failed without a display"
+  failures=$((failures + 1))
+fi
 
 # A full disk: reported once, and the run ends with a failure status.
 if [ -w /dev/full ]; then
