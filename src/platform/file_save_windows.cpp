@@ -101,7 +101,7 @@ bool replace(const std::wstring& path, bool replacing, std::string_view content,
   bool ok = writeAll(handle, content, error) && (FlushFileBuffers(handle) || failed(error));
   if (!CloseHandle(handle) && ok) ok = failed(error);
   if (ok && moveIntoPlace(temporary, path, replacing, error)) return true;
-  // Complete, the new content is all there is once the old file is gone.
+  // Once the old file is gone, the complete new one is all there is: it stays.
   if (ok && replacing && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     error += "; the new content is kept in " + shownPath(toUtf8(temporary));
     return false;

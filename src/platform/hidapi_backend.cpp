@@ -108,12 +108,12 @@ struct HidapiBackend::Impl {
 
   void advanceHandle() { nextHandle = nextHandle == INT_MAX ? 0 : nextHandle + 1; }
 
-  // Asked once per handle: the input reader needs it on every read.
   bool isOurs(hid_device* device) const {
     const hid_device_info* const info = hid_get_device_info(device);
     return info != nullptr && ours(info->vendor_id, info->product_id);
   }
 
+  // Asked once per handle: the input reader needs it on every read.
   const ReportLayout* layoutOf(OpenDevice& open) {
     if (!open.layoutQueried) {
       open.layoutKnown = readReportLayout(open.path, open.layout);
