@@ -14,6 +14,7 @@
 #include "app/frm_main.h"
 #include "app/option_mistakes.h"
 #include "build_config.h"
+#include "device/supported_models.h"
 #include "device/udev_rules.h"
 #include "diag/os_version.h"
 #include "gnss/satellite_chart.h"
@@ -78,7 +79,7 @@ std::unique_ptr<platform::HidBackend> makeDevice(
     const qt::CommandLine& options, const std::vector<sim::SimulatedDeviceSpec>& devices) {
   if (!options.replay.isEmpty()) return makeReplay(options.replay);
   if (options.simulate) return sim::makeRealTimeSimulation(devices);
-  return platform::makeSystemHid(hidStartFailure);
+  return platform::makeSystemHid(device::hidIdFilter(), hidStartFailure);
 }
 
 // The window stays up without HID, showing no device; the reason goes to

@@ -10,6 +10,7 @@
 
 #include "build_config.h"
 #include "cli/cli.h"
+#include "device/supported_models.h"
 #include "platform/stop_signals.h"
 #include "platform/system_hid.h"
 #include "sim/real_time_simulation.h"
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
           -> std::unique_ptr<gpsdo::platform::HidBackend> {
         if (simulate) return gpsdo::sim::makeRealTimeSimulation(devices);
         std::optional<std::string> startFailure;
-        auto hid = gpsdo::platform::makeSystemHid(startFailure);
+        auto hid = gpsdo::platform::makeSystemHid(gpsdo::device::hidIdFilter(), startFailure);
         if (startFailure) {
           std::cerr << "gpsdo-cli: HID could not start: " << *startFailure << '\n';
           return nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "build_config.h"
+#include "platform/hid_id_filter.h"
 
 namespace gpsdo::device {
 
@@ -44,6 +45,11 @@ constexpr SupportedDevices buildSupportedDevices() {
     if (model.outputs == OutputCount::Single) devices.singleOutputProductId = model.productId;
   }
   return devices;
+}
+
+// The same, as the HID layer asks it.
+inline platform::HidIdFilter hidIdFilter(SupportedDevices devices = buildSupportedDevices()) {
+  return [devices](std::uint16_t vid, std::uint16_t pid) { return devices.supports(vid, pid); };
 }
 
 }  // namespace gpsdo::device

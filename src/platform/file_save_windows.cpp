@@ -9,6 +9,9 @@
 
 #include "platform/file_save.h"
 #include "platform/private_file.h"
+#include "platform/quoted_text.h"
+#include "platform/utf8_text.h"
+#include "platform/wide_path_windows.h"
 
 namespace gpsdo::platform {
 namespace {
@@ -37,8 +40,8 @@ bool writeAll(HANDLE handle, std::string_view content, std::string& error) {
 }
 
 // NUL, CON and the like: written through, never replaced.
-bool isDevice(const std::string& path) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+bool isDevice(const std::wstring& path) {
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool device = GetFileType(handle) != FILE_TYPE_DISK;
@@ -46,8 +49,8 @@ bool isDevice(const std::string& path) {
   return device;
 }
 
-bool writeThrough(const std::string& path, std::string_view content, std::string& error) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+bool writeThrough(const std::wstring& path, std::string_view content, std::string& error) {
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return failed(error);
   const bool written = writeAll(handle, content, error);
@@ -55,34 +58,76 @@ bool writeThrough(const std::string& path, std::string_view content, std::string
   return written;
 }
 
+// A new file beside path, never one that exists (a crashed run's leftover).
+HANDLE createTemporary(const std::wstring& path, std::wstring& temporary) {
+  constexpr int kAttempts = 100;
+  const std::wstring stem = path + L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temporary = stem + std::to_wstring(attempt);
+    const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD code = GetLastError();
+    if (handle != INVALID_HANDLE_VALUE ||
+        (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)) {
+      return handle;
+    }
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// ReplaceFileW gives the new file the old one's security descriptor and
+// attributes, where a rename would keep the temporary's, taken from the folder.
+bool moveIntoPlace(const std::wstring& temporary, const std::wstring& path, bool replacing,
+                   std::string& error) {
+  if (!replacing) {
+    return MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) || failed(error);
+  }
+  if (ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) return true;
+  const DWORD code = GetLastError();
+  // Without a backup name this failure has removed the old file already.
+  if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+      MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  SetLastError(code);
+  return failed(error);
+}
+
+bool replace(const std::wstring& path, bool replacing, std::string_view content,
+             std::string& error) {
+  std::wstring temporary;
+  HANDLE handle = createTemporary(path, temporary);
+  if (handle == INVALID_HANDLE_VALUE) return failed(error);
+  bool ok = writeAll(handle, content, error) && (FlushFileBuffers(handle) || failed(error));
+  if (!CloseHandle(handle) && ok) ok = failed(error);
+  if (ok && moveIntoPlace(temporary, path, replacing, error)) return true;
+  // Once the old file is gone, the complete new one is all there is: it stays.
+  if (ok && replacing && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    error += "; the new content is kept in " + shownPath(toUtf8(temporary));
+    return false;
+  }
+  DeleteFileW(temporary.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool saveFile(const std::string& path, std::string_view content, std::string& error) {
   error.clear();
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring name = widePath(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     error = kSymbolicLinkRefusal;
     return false;
   }
-  if (isDevice(path)) return writeThrough(path, content, error);
-  const std::string temporary = path + ".tmp-" + std::to_string(GetCurrentProcessId());
-  HANDLE handle = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return failed(error);
-  bool ok = writeAll(handle, content, error) && (FlushFileBuffers(handle) || failed(error));
-  if (!CloseHandle(handle) && ok) ok = failed(error);
-  if (ok && !MoveFileExA(temporary.c_str(), path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ok = failed(error);
-  }
-  if (!ok) DeleteFileA(temporary.c_str());
-  return ok;
+  if (isDevice(name)) return writeThrough(name, content, error);
+  return replace(name, attributes != INVALID_FILE_ATTRIBUTES, content, error);
 }
 
 bool readFileUpTo(const std::string& path, std::size_t limit, std::string& content,
                   std::string& error) {
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(widePath(path).c_str(), std::ios::binary);
   if (!in) {
     error = errno != 0 ? std::strerror(errno) : "cannot open it";
     return false;

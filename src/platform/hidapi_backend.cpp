@@ -55,23 +55,25 @@ class HidapiReportSource final : public ReportSource {
 };
 
 struct OpenDevice {
-  OpenDevice(hid_device* openDevice, std::string devicePath)
-      : device(openDevice), path(std::move(devicePath)) {}
+  OpenDevice(hid_device* openDevice, std::string devicePath, bool isOurs)
+      : device(openDevice), path(std::move(devicePath)), ours(isOurs) {}
 
   hid_device* device;
   std::string path;
+  bool ours;
   bool layoutQueried = false;
   bool layoutKnown = false;
   ReportLayout layout;
 };
 
-HidDeviceInfo recordOf(const hid_device_info& info) {
+HidDeviceInfo recordOf(const hid_device_info& info, const HidIdFilter& ours) {
   HidDeviceInfo record;
   record.path = info.path;
   record.vendorId = info.vendor_id;
   record.productId = info.product_id;
   record.releaseNumber = info.release_number;
-  record.serialNumberKnown = serialNumberRead(record.path, info.serial_number);
+  record.serialNumberKnown =
+      serialNumberRead(record.path, info.serial_number, ours(info.vendor_id, info.product_id));
   if (record.serialNumberKnown) writeUtf16Le(info.serial_number, record.serialNumber);
   return record;
 }
@@ -79,6 +81,9 @@ HidDeviceInfo recordOf(const hid_device_info& info) {
 }  // namespace
 
 struct HidapiBackend::Impl {
+  explicit Impl(HidIdFilter filter) : ours(std::move(filter)) {}
+
+  HidIdFilter ours;
   bool initialized = false;
   HidOpenFailure lastOpenFailure;
   HidHandle nextHandle = 0;
@@ -103,6 +108,11 @@ struct HidapiBackend::Impl {
 
   void advanceHandle() { nextHandle = nextHandle == INT_MAX ? 0 : nextHandle + 1; }
 
+  bool isOurs(hid_device* device) const {
+    const hid_device_info* const info = hid_get_device_info(device);
+    return info != nullptr && ours(info->vendor_id, info->product_id);
+  }
+
   // Asked once per handle: the input reader needs it on every read.
   const ReportLayout* layoutOf(OpenDevice& open) {
     if (!open.layoutQueried) {
@@ -113,7 +123,7 @@ struct HidapiBackend::Impl {
   }
 };
 
-HidapiBackend::HidapiBackend() : impl_(std::make_unique<Impl>()) {}
+HidapiBackend::HidapiBackend(HidIdFilter ours) : impl_(std::make_unique<Impl>(std::move(ours))) {}
 
 std::optional<std::string> HidapiBackend::startFailure() {
   if (impl_->ensureInitialized()) return std::nullopt;
@@ -131,7 +141,7 @@ std::vector<HidDeviceInfo> HidapiBackend::enumerate() {
   if (!impl_->ensureInitialized()) return records;
   hid_device_info* const first = hid_enumerate(0, 0);
   for (const hid_device_info* info = first; info != nullptr; info = info->next) {
-    if (info->path != nullptr) records.push_back(recordOf(*info));
+    if (info->path != nullptr) records.push_back(recordOf(*info, impl_->ours));
   }
   hid_free_enumeration(first);
   // hidapi lists an interface once per top-level collection.
@@ -160,7 +170,7 @@ HidHandle HidapiBackend::open(const std::string& path, HidOpenMode /*mode*/) {
     return kInvalidHidHandle;
   }
   const HidHandle handle = impl_->unusedHandle();
-  impl_->devices.emplace(handle, OpenDevice(device, path));
+  impl_->devices.emplace(handle, OpenDevice(device, path, impl_->isOurs(device)));
   return handle;
 }
 
@@ -184,7 +194,8 @@ bool HidapiBackend::getString(HidHandle handle, HidStringKind kind,
   if (query(open->device, text.data(), text.size()) < 0) return false;
   text.back() = L'\0';
   // The serial number is hidapi's copy from the listing, empty where that failed.
-  if (kind == HidStringKind::SerialNumber && !serialNumberRead(open->path, text.data())) {
+  if (kind == HidStringKind::SerialNumber &&
+      !serialNumberRead(open->path, text.data(), open->ours)) {
     return false;
   }
   writeUtf16Le(std::wstring_view(text.data()), buffer);

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "platform/hid_backend.h"
+#include "platform/hid_id_filter.h"
 
 namespace gpsdo::platform {
 
 class HidapiBackend : public HidBackend {
  public:
-  HidapiBackend();
+  // Only interfaces of ours are asked again for what hidapi could not tell.
+  explicit HidapiBackend(HidIdFilter ours);
   ~HidapiBackend() override;  // closes what is still open
   HidapiBackend(const HidapiBackend&) = delete;
   HidapiBackend& operator=(const HidapiBackend&) = delete;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/private_file.h"
+#include "platform/wide_path_windows.h"
 
 namespace gpsdo::platform {
 namespace {
@@ -60,8 +61,9 @@ std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateF
   SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
   // The reparse point itself is opened, not what it points to: a link is then
   // seen on the open handle and refused.
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE handle =
+      CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &security, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   const DWORD openError = GetLastError();
   LocalFree(descriptor);
   if (handle == INVALID_HANDLE_VALUE) {

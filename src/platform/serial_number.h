@@ -9,7 +9,8 @@
 
 namespace gpsdo::platform {
 
-// serialNumber is the record's serial_number, path its path.
-bool serialNumberRead(const std::string& path, const wchar_t* serialNumber);
+// serialNumber is the record's serial_number, path its path. Where telling
+// takes asking the device again, only one of ours (ours) is asked.
+bool serialNumberRead(const std::string& path, const wchar_t* serialNumber, bool ours);
 
 }  // namespace gpsdo::platform

@@ -6,7 +6,7 @@
 
 namespace gpsdo::platform {
 
-bool serialNumberRead(const std::string& /*path*/, const wchar_t* serialNumber) {
+bool serialNumberRead(const std::string& /*path*/, const wchar_t* serialNumber, bool /*ours*/) {
   return serialNumber != nullptr && serialNumber[0] != L'\0';
 }
 

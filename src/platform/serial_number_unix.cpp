@@ -7,7 +7,7 @@
 
 namespace gpsdo::platform {
 
-bool serialNumberRead(const std::string& /*path*/, const wchar_t* serialNumber) {
+bool serialNumberRead(const std::string& /*path*/, const wchar_t* serialNumber, bool /*ours*/) {
   return serialNumber != nullptr;
 }
 

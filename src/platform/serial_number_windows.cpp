@@ -24,9 +24,10 @@ constexpr std::size_t kSerialUnits = 127;
 
 }  // namespace
 
-bool serialNumberRead(const std::string& path, const wchar_t* serialNumber) {
+bool serialNumberRead(const std::string& path, const wchar_t* serialNumber, bool ours) {
   if (serialNumber == nullptr) return false;
   if (serialNumber[0] != L'\0') return true;
+  if (!ours) return false;
   // No access rights are needed for the string queries.
   const HANDLE device = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, 0, nullptr);

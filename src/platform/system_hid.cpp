@@ -9,13 +9,14 @@
 
 namespace gpsdo::platform {
 
-std::unique_ptr<HidBackend> makeSystemHid() {
+std::unique_ptr<HidBackend> makeSystemHid(HidIdFilter ours) {
   std::optional<std::string> startFailure;
-  return makeSystemHid(startFailure);
+  return makeSystemHid(std::move(ours), startFailure);
 }
 
-std::unique_ptr<HidBackend> makeSystemHid(std::optional<std::string>& startFailure) {
-  auto hidapi = std::make_unique<HidapiBackend>();
+std::unique_ptr<HidBackend> makeSystemHid(HidIdFilter ours,
+                                          std::optional<std::string>& startFailure) {
+  auto hidapi = std::make_unique<HidapiBackend>(std::move(ours));
   startFailure = hidapi->startFailure();
   return std::make_unique<HidEnumerationCache>(std::move(hidapi), makeHidChangeMonitor());
 }

@@ -8,11 +8,14 @@
 #include <string>
 
 #include "platform/hid_backend.h"
+#include "platform/hid_id_filter.h"
 
 namespace gpsdo::platform {
 
-std::unique_ptr<HidBackend> makeSystemHid();
+// ours: the devices the programs serve (see HidapiBackend).
+std::unique_ptr<HidBackend> makeSystemHid(HidIdFilter ours);
 // The same, with why hidapi cannot start (hid_init failed), if it cannot.
-std::unique_ptr<HidBackend> makeSystemHid(std::optional<std::string>& startFailure);
+std::unique_ptr<HidBackend> makeSystemHid(HidIdFilter ours,
+                                          std::optional<std::string>& startFailure);
 
 }  // namespace gpsdo::platform

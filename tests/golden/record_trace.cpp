@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "device/supported_models.h"
 #include "headless_window.h"
 #include "platform/hid_trace.h"
 #include "platform/hidapi_backend.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
   }
   sim::SimulatedBackend simulation;
   sim::addSimulatedDevices(simulation, devices);
-  platform::HidapiBackend hidapi;
+  platform::HidapiBackend hidapi(device::hidIdFilter());
   platform::HidBackend& device =
       options.simulate ? static_cast<platform::HidBackend&>(simulation) : hidapi;
   platform::HidTrace trace(device, options.file);

@@ -12,8 +12,12 @@
 namespace gpsdo::platform {
 namespace {
 
+bool anyDevice(std::uint16_t, std::uint16_t) {
+  return true;
+}
+
 TEST(HidapiBackend, CallsOnHandlesItNeverGaveFail) {
-  HidapiBackend backend;
+  HidapiBackend backend(anyDevice);
   const HidHandle missing = backend.open("/no/such/hidraw", HidOpenMode::Synchronous);
   EXPECT_EQ(missing, kInvalidHidHandle);
   EXPECT_FALSE(backend.lastOpenFailure().accessDenied);
@@ -34,7 +38,7 @@ TEST(HidapiBackend, CallsOnHandlesItNeverGaveFail) {
 }
 
 TEST(HidapiBackend, ListsEachPathOnceInOrder) {
-  HidapiBackend backend;
+  HidapiBackend backend(anyDevice);
   std::vector<std::string> paths;
   for (const HidDeviceInfo& info : backend.enumerate()) paths.push_back(info.path);
   EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end()));

@@ -32,7 +32,7 @@ std::vector<std::string> lines(const std::string& path) {
 
 // Runs in a child: the trace file is opened before the privileges go.
 int scanAsNobody(const std::string& tracePath) {
-  platform::HidapiBackend hidapi;
+  platform::HidapiBackend hidapi(device::hidIdFilter());
   platform::HidTrace trace(hidapi, tracePath);
   if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
     return kNoPrivilegeDrop;

@@ -14,6 +14,7 @@
 #include "device/device_link.h"
 #include "device/feature_protocol.h"
 #include "device/input_reports.h"
+#include "device/supported_models.h"
 #include "gnss/ubx_parser.h"
 #include "platform/hidapi_backend.h"
 #include "platform/system_hid.h"
@@ -65,7 +66,7 @@ class StackCheck {
 
   // As the programs open them: unplugging and plugging back in are seen
   // through the hidraw node monitor, on a kernel without udevd.
-  std::unique_ptr<platform::HidBackend> hidapi_ = platform::makeSystemHid();
+  std::unique_ptr<platform::HidBackend> hidapi_ = platform::makeSystemHid(device::hidIdFilter());
   FeatureRecorder hid_{*hidapi_};
   device::DeviceLinkState state_;
   device::DeviceLink link_;
