@@ -145,21 +145,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"fll=on", "out1=0.89"},
                     ExitCode::Usage,
                     "out1: \"0.89\" is not a frequency in hertz from 0.9 up to"},
-        RefusedCase{"TooHigh", "dual", {"out2=1600000001"}, ExitCode::Usage, "out2: \"1600000001\""},
+        RefusedCase{
+            "TooHigh", "dual", {"out2=1600000001"}, ExitCode::Usage, "out2: \"1600000001\""},
         RefusedCase{"NotANumber", "dual", {"out1=ten"}, ExitCode::Usage, "out1: \"ten\""},
         RefusedCase{
             "UnknownKey", "dual", {"volume=11"}, ExitCode::Usage, "unknown setting \"volume\""},
         RefusedCase{"NoEquals", "dual", {"fll"}, ExitCode::Usage, "\"fll\" is not KEY=VALUE"},
         RefusedCase{
             "Twice", "dual", {"fll=on", "fll=off"}, ExitCode::Usage, "\"fll\" is given twice"},
-        RefusedCase{"BadSwitch", "dual", {"pps=maybe"}, ExitCode::Usage, "pps: \"maybe\" is not on"},
+        RefusedCase{
+            "BadSwitch", "dual", {"pps=maybe"}, ExitCode::Usage, "pps: \"maybe\" is not on"},
         RefusedCase{"BadSystem", "dual", {"gnss=gps,qzss"}, ExitCode::Usage, "gnss: \"gps,qzss\""},
         RefusedCase{"ThreeGroups",
                     "dual",
                     {"gnss=galileo,beidou,glonass"},
                     ExitCode::Usage,
                     "cannot all be on"},
-        RefusedCase{"BadModel", "dual", {"dynmodel=marine"}, ExitCode::Usage, "dynmodel: \"marine\""},
+        RefusedCase{
+            "BadModel", "dual", {"dynmodel=marine"}, ExitCode::Usage, "dynmodel: \"marine\""},
         RefusedCase{"Nothing", "dual", {}, ExitCode::Usage, "nothing to set"},
         RefusedCase{
             "BothModes", "dual", {"pps=on", "nmea=on"}, ExitCode::Usage, "either 1PPS or NMEA"},
