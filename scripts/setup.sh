@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libhidapi-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format shellcheck
   fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool
   qemu-system-x86 busybox-static cpio kmod udev
   appstream desktop-file-utils dpkg-dev file help2man lintian devscripts systemd

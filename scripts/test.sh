@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Builds and runs every test through the CMake presets: the normal build (with
-# the virtual-machine test of the real HID stack), the sanitizer build, and a
-# bounded fuzzing run where clang is available. Ends with one line counting
-# the tests of both builds, and fails if any failed.
+# Builds and runs every test through the CMake presets: the static checks
+# (clang-format, shellcheck), the normal build (with the virtual-machine test
+# of the real HID stack), the sanitizer build, and a bounded fuzzing run where
+# clang is available. Ends with one line counting the tests of the builds and
+# saying whether the static checks passed, and fails if anything failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 status=0
+
+# --- The static checks: seconds, and a finding fails the run. ---
+static=passed
+bash scripts/check_static.sh || { static=failed status=1; }
 
 # ctest's summary line, "N% tests passed, F tests failed out of T", as "T F".
 summary() { sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$1"; }
@@ -41,5 +46,5 @@ for preset in ci asan windows; do
   failed=$((failed + lost))
 done
 echo
-echo "tests: $((total - failed)) passed, $failed failed"
+echo "tests: $((total - failed)) passed, $failed failed; static checks $static"
 exit "$status"

@@ -22,7 +22,8 @@ std::string ruleFor(std::uint16_t vendorId, std::uint16_t productId) {
 }  // namespace
 
 std::string udevRules(std::span<const SupportedModel> models) {
-  std::string rules = "# gpsdo-config: the logged-in user and the plugdev group may open the supported clock "
+  std::string rules =
+      "# gpsdo-config: the logged-in user and the plugdev group may open the supported clock "
       "sources.\n";
   for (const SupportedModel& model : models) rules += ruleFor(model.vendorId, model.productId);
   return rules;

@@ -13,9 +13,6 @@ namespace {
 // Liberation Sans first: it has the metrics the captions were sized for.
 const QStringList kSansFallbacks{"Liberation Sans", "Arial", "Helvetica", "Nimbus Sans",
                                  "DejaVu Sans"};
-// The tiny chart numbers read better in a narrow face.
-const QStringList kSmallFallbacks{"Arial Narrow", "Liberation Sans Narrow", "Nimbus Sans Narrow",
-                                  "DejaVu Sans Condensed"};
 
 // Body text wants this much contrast (WCAG 2, level AA).
 constexpr double kReadableContrast = 4.5;
@@ -29,8 +26,10 @@ double relativeLuminance(const QColor& colour) {
 }
 
 QFont makeQFont(const ui::Font& font) {
+  // Without Small Fonts the chart's numbers take the window's face too: the
+  // narrow faces some desktops have (Nimbus Sans Narrow read at 3.6:1 on a
+  // #d4d0c8 face) would make the chart read differently from one to the next.
   QStringList families{QString::fromStdString(font.family)};
-  if (font.family == "Small Fonts") families += kSmallFallbacks;
   families += kSansFallbacks;
   QFont result;
   result.setFamilies(families);

@@ -17,23 +17,29 @@
 namespace gpsdo::qt {
 namespace {
 
-// The classic light button face.
-const QColor kLightFace(240, 240, 240);
-// The bars are read as text is; the grid lines are quiet, but must show.
+// The classic silver button face, which the chart's colours were chosen for.
+const QColor kClassicFace(192, 192, 192);
+// The bars are read as text is.
 constexpr double kBarContrast = 4.5;
-constexpr double kGridContrast = 1.2;
 
 QColor toQColor(const ui::Colour& colour) {
   return {colour.rgb.r, colour.rgb.g, colour.rgb.b};
 }
 
-bool chartReadsOn(const QColor& face) {
-  return contrastRatio(toQColor(gnss::kBarColour), face) >= kBarContrast &&
-         contrastRatio(toQColor(gnss::kGridColour), face) >= kGridContrast;
+// The grid lines are quiet: they must show at least as well as on the face
+// they were chosen for.
+double gridContrast() {
+  static const double contrast = contrastRatio(toQColor(gnss::kGridColour), kClassicFace);
+  return contrast;
 }
 
-QPalette lightFacePalette() {
-  QPalette palette(kLightFace);
+bool chartReadsOn(const QColor& face) {
+  return contrastRatio(toQColor(gnss::kBarColour), face) >= kBarContrast &&
+         contrastRatio(toQColor(gnss::kGridColour), face) >= gridContrast();
+}
+
+QPalette classicFacePalette() {
+  QPalette palette(kClassicFace);
   palette.setColor(QPalette::Base, Qt::white);
   palette.setColor(QPalette::Text, Qt::black);
   palette.setColor(QPalette::WindowText, Qt::black);
@@ -90,7 +96,7 @@ void paintLine(QPainter& painter, const ui::Line& line, const QPalette& palette)
 
 QPalette ChartWidget::facePalette(const QPalette& system) {
   const QColor face = system.color(QPalette::Button);
-  if (!chartReadsOn(face)) return lightFacePalette();
+  if (!chartReadsOn(face)) return classicFacePalette();
   QPalette palette = system;  // its bevel too
   palette.setColor(QPalette::WindowText, readableText(system.color(QPalette::WindowText), face));
   palette.setColor(QPalette::Text,

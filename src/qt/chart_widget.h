@@ -29,8 +29,9 @@ class ChartWidget : public QWidget {
   ChartWidget(ui::PictureBox& picture, std::vector<ui::Control*> children, QWidget* parent);
 
   // The chart's face and text under the system's palette: its button face,
-  // unless the bars or the grid lines would not read on it (dark palettes);
-  // then the light face the chart's colours were chosen for.
+  // unless the bars or the grid lines would read worse on it than on the
+  // classic silver face the chart's colours were chosen for (dark palettes);
+  // then that silver face.
   static QPalette facePalette(const QPalette& system);
 
   // Where the chart's figures come from, for its accessible description.

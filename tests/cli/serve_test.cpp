@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,7 +67,11 @@ TEST_F(ServeTest, FollowsDevicesThatComeAndGo) {
   const std::string drift = "gpsdo_clock_drift_seconds_per_second{serial=\"A\"} ";
   const std::size_t at = page.find(drift);
   ASSERT_NE(at, std::string::npos);
-  EXPECT_DOUBLE_EQ(std::stod(page.substr(at + drift.size())), *a->live->clockDrift * 1e-9);
+  // Read as Prometheus writes it, whatever the locale's decimal separator.
+  double shown = 0;
+  const char* value = page.data() + at + drift.size();
+  std::from_chars(value, page.data() + page.size(), shown);
+  EXPECT_DOUBLE_EQ(shown, *a->live->clockDrift * 1e-9);
 
   backend.unplug("A");
   plugIn("dual:1.09:C");

@@ -6,10 +6,11 @@
 # window) on top of it, and their debug symbols; the extracted programs, the
 # desktop entry, the AppStream metadata, the udev rule, the units' sandbox,
 # the alerting rules, the binaries' hardening and lintian's verdict.
-# usage: check_deb.sh BUILD_DIR WORK_DIR VERSION
-# Exits 77 (skipped) where a tool is missing, except under CI.
+# usage: check_deb.sh BUILD_DIR WORK_DIR VERSION BUILT_CLI
+# Exits 77 (skipped) where a tool is missing, except under CI, and after all
+# other checks where the build has no debug information to package (Release).
 set -euo pipefail
-build=$1 work=$2 version=$3
+build=$1 work=$2 version=$3 built_cli=$4
 here=$(dirname "$(realpath "$0")")
 
 # Kept on purpose (see the README): the package is not uploaded to Debian.
@@ -26,6 +27,13 @@ for tool in cpack dpkg-deb dpkg-shlibdeps file help2man lintian desktop-file-val
   echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
   exit 77
 done
+
+# A Release build has no debug information for the -dbgsym packages to hold.
+debug_skipped=""
+if ! readelf -S "$built_cli" 2>/dev/null | grep -q '\.debug_info'; then
+  build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+  debug_skipped="no debug information for gpsdo-cli (CMAKE_BUILD_TYPE=${build_type}): the -dbgsym packages were not checked"
+fi
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -111,12 +119,18 @@ done
 # Debug symbols: a .ddeb with the debug information of each packaged binary,
 # by build ID. Every package's md5sums check its files, as dpkg --verify would.
 debug=$work/debug
-for ddeb in "$work"/out/*-dbgsym_*.ddeb; do
-  [ -f "$ddeb" ] || fail "cpack made no -dbgsym package"
-  dpkg-deb -x "$ddeb" "$debug"
-done
-for package in "$cli_deb:$cli" "$window_deb:$window" "$work/out/gpsdo-cli-dbgsym_${version}-1_amd64.ddeb:$debug" \
-  "$work/out/gpsdo-config-dbgsym_${version}-1_amd64.ddeb:$debug"; do
+if [ -z "$debug_skipped" ]; then
+  for ddeb in "$work"/out/*-dbgsym_*.ddeb; do
+    [ -f "$ddeb" ] || fail "cpack made no -dbgsym package"
+    dpkg-deb -x "$ddeb" "$debug"
+  done
+else
+  echo "NOTE: $debug_skipped"
+fi
+packages=("$cli_deb:$cli" "$window_deb:$window")
+[ -n "$debug_skipped" ] || packages+=("$work/out/gpsdo-cli-dbgsym_${version}-1_amd64.ddeb:$debug"
+  "$work/out/gpsdo-config-dbgsym_${version}-1_amd64.ddeb:$debug")
+for package in "${packages[@]}"; do
   sums=$(dpkg-deb --ctrl-tarfile "${package%%:*}" | tar -xO ./md5sums)
   ! grep -q '^[0-9a-f]*  /' <<<"$sums" &&
     (cd "${package#*:}" && md5sum --check --quiet --strict <<<"$sums") ||
@@ -125,8 +139,10 @@ done
 for program in "$cli/usr/bin/gpsdo-cli" "$window/usr/bin/gpsdo-config"; do
   id=$(readelf -n "$program" 2>/dev/null | sed -n 's/.*Build ID: *//p')
   symbols=$debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
-  [ -f "$symbols" ] && readelf -S "$symbols" 2>/dev/null | grep -q '\.debug_info' ||
-    fail "no debug information for $(basename "$program") (build ID $id)"
+  if [ -z "$debug_skipped" ]; then
+    [ -f "$symbols" ] && readelf -S "$symbols" 2>/dev/null | grep -q '\.debug_info' ||
+      fail "no debug information for $(basename "$program") (build ID $id)"
+  fi
   ! readelf -S "$program" | grep -q '\.debug_info' || fail "$(basename "$program") is not stripped"
 done
 
@@ -184,4 +200,8 @@ promtool test rules "$work/gpsdo-alerts_test.yml" || fail "the alerting rules fa
 
 lintian --fail-on error,warning --suppress-tags "$lintian_kept" "$cli_deb" "$window_deb" ||
   fail "lintian reports errors or warnings"
+if [ -n "$debug_skipped" ]; then
+  echo "SKIP: $debug_skipped; every other check passed"
+  exit 77
+fi
 echo "PASS: $(basename "$cli_deb") $(basename "$window_deb")"

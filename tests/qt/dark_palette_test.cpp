@@ -35,6 +35,11 @@ QPalette darkPalette() {
   return palette;
 }
 
+// The classic silver face, and how the grid lines read on it: the least
+// they may anywhere.
+const QColor kSilver(192, 192, 192);
+const double kSilverGridContrast = contrastRatio(QColor(176, 176, 176), kSilver);
+
 // The strongest contrast any pixel of the area has against the colour.
 double strongestContrast(const QImage& image, const QRect& area, const QColor& against) {
   double strongest = 1;
@@ -62,16 +67,16 @@ class DarkPaletteTest : public ChartFixture {
   const QPalette saved = QApplication::palette();
 };
 
-TEST_F(DarkPaletteTest, TheChartKeepsItsLightFaceWithReadableBarsNumbersAndQuietGrid) {
+TEST_F(DarkPaletteTest, TheChartTakesTheSilverFaceWithReadableBarsNumbersAndQuietGrid) {
   receive({40});
   const QImage image = picture();
   const QPoint chartAt = placeOf("PicSat").topLeft() + QPoint(2, 2);  // inside the bevel
   const QColor face = image.pixelColor(chartAt + QPoint(200, 20));
-  EXPECT_GT(face.lightness(), 200);
+  EXPECT_EQ(face, kSilver);
   // Bar 0 at pixel column 27, the grid line for 10 dBHz at row 78, label "10" at the left.
   EXPECT_GE(contrastRatio(image.pixelColor(chartAt + QPoint(27, 51)), face), 4.5);
   const double grid = contrastRatio(image.pixelColor(chartAt + QPoint(200, 78)), face);
-  EXPECT_GT(grid, 1.2);
+  EXPECT_GE(grid, kSilverGridContrast);
   EXPECT_LT(grid, 2.5);
   EXPECT_GE(strongestContrast(image, QRect(chartAt + QPoint(0, 70), QSize(10, 12)), face), 4.5);
 }
@@ -121,10 +126,9 @@ class ChartFaceTest : public ChartFixture {
   const QPalette saved = QApplication::palette();
 };
 
-// The system's button face wherever the bars and the grid lines read on it;
-// the light face elsewhere.
+// The system's button face wherever the bars and the grid lines read on it
+// as well as on the classic silver face; that silver face elsewhere.
 TEST_F(ChartFaceTest, IsTheButtonFaceWhereTheChartReadsOnIt) {
-  const QColor light(240, 240, 240);
   struct Case {
     QColor button;
     QColor face;
@@ -132,10 +136,10 @@ TEST_F(ChartFaceTest, IsTheButtonFaceWhereTheChartReadsOnIt) {
   for (const Case& c : {Case{QColor(239, 239, 239), QColor(239, 239, 239)},
                         Case{QColor(246, 245, 244), QColor(246, 245, 244)},
                         Case{QColor(212, 208, 200), QColor(212, 208, 200)},
-                        Case{QColor(255, 255, 255), QColor(255, 255, 255)},
-                        Case{QColor(192, 192, 192), light},  // the grid fades into it
-                        Case{QColor(128, 128, 128), light},  // the bars do
-                        Case{QColor(53, 53, 53), light}}) {
+                        Case{QColor(255, 255, 255), QColor(255, 255, 255)}, Case{kSilver, kSilver},
+                        Case{QColor(184, 184, 184), kSilver},  // the grid fades into it
+                        Case{QColor(128, 128, 128), kSilver},  // the bars do
+                        Case{QColor(53, 53, 53), kSilver}}) {
     SCOPED_TRACE(c.button.name().toStdString());
     QApplication::setPalette(palette(c.button));
     window.reset();
@@ -147,7 +151,7 @@ TEST_F(ChartFaceTest, IsTheButtonFaceWhereTheChartReadsOnIt) {
     EXPECT_EQ(face, c.face);
     // Bar 0, the grid line for 10 dBHz and its label.
     EXPECT_GE(contrastRatio(at(27, 51), face), 4.5);
-    EXPECT_GE(contrastRatio(at(200, 78), face), 1.2);
+    EXPECT_GE(contrastRatio(at(200, 78), face), kSilverGridContrast);
     EXPECT_GE(strongestContrast(image, QRect(2, 72, 10, 12), face), 4.5);
   }
 }

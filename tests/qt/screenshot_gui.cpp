@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "tests/golden/recorded_devices.h"
+#include "tests/qt/test_environment.h"
 #include "tests/support/window_picture.h"
 
 namespace {
@@ -27,6 +28,7 @@ QImage screenshotOf(const QStringList& options) {
   const QString file = dir.filePath(QStringLiteral("window.png"));
 
   QProcess program;
+  pinQtTestEnvironment();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
   // Used when the program is built with LeakSanitizer; ignored otherwise.

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -158,7 +160,8 @@ TEST(UbxRecorder, AFailedWriteStopsTheRecordingAndSaysSoOnce) {
   recorder.receiverBytes(kPoll);
   EXPECT_FALSE(recorder.recording());
   ASSERT_EQ(reasons.size(), 1u);
-  EXPECT_EQ(reasons[0], "recording to /dev/full stopped: No space left on device");
+  // The system's own words, in the language of its locale.
+  EXPECT_EQ(reasons[0], std::string("recording to /dev/full stopped: ") + std::strerror(ENOSPC));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ planted_fault=$fault
 . "$(dirname "$0")/job_checks.sh"
 # Polls COMMAND for up to SECONDS.
 within() {
-  local seconds="$1" until=$((SECONDS + $1))
+  local until=$((SECONDS + $1))
   shift
   while ! "$@"; do
     [ "$SECONDS" -lt "$until" ] || return 1
@@ -57,9 +57,9 @@ both_there() { [ "$(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/h
 within 30 both_there || { echo "the devices did not appear"; exit 1; }
 udevadm settle --timeout=60
 nodes=()
-for uevent in $(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/hidraw/*/device/uevent); do
+while read -r uevent; do
   nodes+=("/dev/$(basename "$(dirname "$(dirname "$uevent")")")")
-done
+done < <(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/hidraw/*/device/uevent)
 for node in "${nodes[@]}"; do
   stat -c '%n %U:%G %a' "$node"
   check "udevd gave $node to plugdev, mode 0660" test "$(stat -c '%G %a' "$node")" = "plugdev 660"

@@ -18,6 +18,7 @@ if grep -qw gpsdo.probe /proc/cmdline; then
   poweroff -f
 fi
 
+# shellcheck disable=SC2013 # the names, on one line
 for module in $(cat /etc/modules); do
   insmod "/modules/$module.ko" || echo "insmod $module failed"
 done

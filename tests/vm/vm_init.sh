@@ -9,8 +9,11 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs tmpfs /tmp
 
+# Written by the harness: uhid_sim, check, simulate and fault.
+# shellcheck source=/dev/null
 . /etc/vm-test.conf
 
+# shellcheck disable=SC2013 # the names, on one line
 for module in $(cat /etc/modules); do
   insmod "/modules/$module.ko" || echo "insmod $module failed"
 done
@@ -18,6 +21,7 @@ done
 log=/tmp/set-reports.log
 # Another maker's device beside ours, whose node discovery must never open.
 unrelated="--unrelated=UNRELATED1 --open-log=/tmp/opened-nodes.log"
+# shellcheck disable=SC2086,SC2154 # $unrelated is two arguments
 if [ -n "$fault" ]; then
   "/bin/$uhid_sim" --simulate="$simulate" --log="$log" $unrelated --fault="$fault" &
 else
@@ -25,6 +29,7 @@ else
 fi
 sim_pid=$!
 
+# shellcheck disable=SC2086,SC2154
 "/bin/$check" --simulate="$simulate" --log="$log" --sim-pid="$sim_pid" $unrelated
 echo "check exited with $?"
 
