@@ -5,15 +5,19 @@
 # rules) with nothing of the desktop in its dependencies, gpsdo-config (the
 # window) on top of it, and their debug symbols; the extracted programs, the
 # desktop entry, the AppStream metadata, the udev rule, the units' sandbox,
-# the alerting rules, the binaries' hardening and lintian's verdict.
+# the alerting rules, the binaries' hardening and lintian's verdict on all four.
 # usage: check_deb.sh BUILD_DIR WORK_DIR VERSION
 # Exits 77 (skipped) where a tool is missing, except under CI.
 set -euo pipefail
 build=$1 work=$2 version=$3
 here=$(dirname "$(realpath "$0")")
 
-# Kept on purpose (see the README): the package is not uploaded to Debian.
-lintian_kept=initial-upload-closes-no-bugs
+# Kept on purpose (see the README): the package is not uploaded to Debian
+# (no ITP bug); cpack's strip leaves .comment; the services are systemd's
+# only; lintian cannot see that a -dbgsym's doc link stays in its source.
+lintian_kept=initial-upload-closes-no-bugs,binary-has-unneeded-section
+lintian_kept+=,package-supports-alternative-init-but-no-init.d-script
+lintian_kept+=,cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package
 # Nothing of a desktop may come with the command line.
 desktop_packages='^(libqt6(gui|widgets|opengl|xcbqpa)|libx11|libxcb|libxkb|libgl1|libglx|libgles|libglvnd|libegl|libopengl|libgbm|libdrm|libwayland|libfontconfig|libfreetype|libharfbuzz|libpng|fonts-|qt6-qpa|mesa|libllvm)'
 
@@ -165,6 +169,11 @@ rules_ids=$(sed -n 's/.*KERNELS=="0003:\([0-9A-F]*\):\([0-9A-F]*\)\.\*".*/\1:\2/
 modalias_ids=$(sed -n 's/.*<modalias>usb:v\([0-9A-F]*\)p\([0-9A-F]*\)d\*<.*/\1:\2/p' "$metainfo" | sort)
 [ "$(wc -l <<<"$rules_ids")" -eq 2 ] && [ "$rules_ids" = "$modalias_ids" ] ||
   fail "udev rules for [$rules_ids] but modaliases for [$modalias_ids]"
+# ... and the postinst re-triggers those devices' nodes, and no others.
+postinst=$(dpkg-deb --ctrl-tarfile "$cli_deb" | tar -xO ./postinst)
+[ "$(grep -o '/sys/bus/hid/devices/0003:[0-9A-F]*:[0-9A-F]*\.\*' <<<"$postinst" |
+  sed 's|.*/0003:\(.*\)\.\*|\1|' | sort)" = "$rules_ids" ] ||
+  fail "the postinst re-triggers other devices than the rules': $postinst"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop_id"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metainfo"
@@ -177,6 +186,6 @@ cp "$cli/usr/share/doc/gpsdo-cli/examples/prometheus/gpsdo-alerts.yml" "$here/gp
 promtool check rules "$work/gpsdo-alerts.yml" || fail "promtool refuses the alerting rules"
 promtool test rules "$work/gpsdo-alerts_test.yml" || fail "the alerting rules fail their fixture"
 
-lintian --fail-on error,warning --suppress-tags "$lintian_kept" "$cli_deb" "$window_deb" ||
-  fail "lintian reports errors or warnings"
-echo "PASS: $(basename "$cli_deb") $(basename "$window_deb")"
+lintian --pedantic --fail-on error,warning,info,pedantic --suppress-tags "$lintian_kept" \
+  "$cli_deb" "$window_deb" "$work"/out/*-dbgsym_*.ddeb || fail "lintian reports tags"
+echo "PASS: $(basename "$cli_deb") $(basename "$window_deb") and their -dbgsym"
