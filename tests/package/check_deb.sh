@@ -5,7 +5,8 @@
 # rules) with nothing of the desktop in its dependencies, gpsdo-config (the
 # window) on top of it, and their debug symbols; the extracted programs, the
 # desktop entry, the AppStream metadata, the udev rule, the units' sandbox,
-# the alerting rules, the binaries' hardening and lintian's verdict on all four.
+# the alerting rules, the binaries' hardening and lintian's verdict on all
+# four; and the same bytes when packed under another umask, TZ and LANG.
 # usage: check_deb.sh BUILD_DIR WORK_DIR VERSION
 # Exits 77 (skipped) where a tool is missing, except under CI.
 set -euo pipefail
@@ -35,6 +36,15 @@ rm -rf "$work"
 mkdir -p "$work"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack did not make the packages"; }
+# The same bytes from a packer of another umask, time zone and locale (the
+# build path and times: scripts/check_reproducible.sh).
+(umask 027 && export TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 &&
+  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out-027" >"$work/cpack-027.log" 2>&1) ||
+  { cat "$work/cpack-027.log"; fail "cpack under umask 027 did not make the packages"; }
+for file in "$work"/out/*.deb "$work"/out/*.ddeb; do
+  cmp "$file" "$work/out-027/$(basename "$file")" ||
+    fail "$(basename "$file") differs when packed under umask 027, TZ and LANG changed"
+done
 cli_deb=$work/out/gpsdo-cli_${version}-1_amd64.deb
 window_deb=$work/out/gpsdo-config_${version}-1_amd64.deb
 for deb in "$cli_deb" "$window_deb"; do
