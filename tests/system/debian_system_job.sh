@@ -88,6 +88,7 @@ step "both services started before any HID device"
 hidraw_known() { grep -qw hidraw /proc/devices; }
 check "no HID module is loaded: the kernel knows no hidraw major" not hidraw_known
 systemctl start gpsdo-exporter gpsdo-ubx
+step "hidraw in /proc/devices once they started: $(grep -w hidraw /proc/devices || echo none)"
 
 step "plugging the clock in"
 modprobe uhid
