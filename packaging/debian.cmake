@@ -14,7 +14,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/fix_ddeb_md5sums.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/staging_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/fix_ddeb_md5sums.cmake
+                             ${CMAKE_CURRENT_SOURCE_DIR}/deb_member_modes.cmake)
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME gpsdo-cli)
 set(CPACK_DEBIAN_CLI_PACKAGE_SHLIBDEPS ON)
@@ -28,15 +30,27 @@ the receiver, and saves and loads settings files. It needs no display.
 Its services, installed but not enabled, serve Prometheus metrics
 (gpsdo-exporter) and the receiver's UBX stream for gpsd (gpsdo-ubx). A udev
 rule opens the devices to the logged-in user and to the plugdev group.")
-# The services' options: kept across upgrades.
-configure_file(${CMAKE_CURRENT_SOURCE_DIR}/linux/conffiles.in
-               ${CMAKE_CURRENT_BINARY_DIR}/cli-control/conffiles @ONLY)
-set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/cli-control/conffiles)
+# The services' options: kept across upgrades. The maintainer scripts:
+# daemon-reload, restart on upgrade, stop on removal, links gone on purge,
+# and the udev rule applied to clocks already attached.
+set(cli_control ${CMAKE_CURRENT_BINARY_DIR}/cli-control)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/linux/conffiles.in ${cli_control}/conffiles @ONLY)
+gpsdo_usb_id_hex(GPSDO_UDEV_VENDOR ${GPSDO_VENDOR_ID})
+gpsdo_usb_id_hex(GPSDO_UDEV_DUAL_OUTPUT ${GPSDO_DUAL_OUTPUT_PRODUCT_ID})
+gpsdo_usb_id_hex(GPSDO_UDEV_SINGLE_OUTPUT ${GPSDO_SINGLE_OUTPUT_PRODUCT_ID})
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/linux/maintainer/postinst.in ${cli_control}/postinst
+               @ONLY)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/linux/maintainer/prerm ${cli_control}/prerm COPYONLY)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/linux/maintainer/postrm ${cli_control}/postrm COPYONLY)
+set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${cli_control}/conffiles ${cli_control}/postinst
+                                           ${cli_control}/prerm ${cli_control}/postrm)
+# Modes by Debian's policy (0755 scripts, 0644 the rest), whatever the
+# builder's umask gave the copies.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME gpsdo-config)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS
-    "gpsdo-cli (= ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+# Its Depends on gpsdo-cli: cpack_options.cmake.in.
 # The window's font; without it Qt takes another, and the layout may crowd.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS fonts-liberation2)
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION

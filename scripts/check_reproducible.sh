@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Builds the Debian packages of one commit twice, from checkouts in two
-# folders of different names and depths made minutes apart, and checks that
-# the .deb and .ddeb files are bit-identical. Takes two full builds; kept out of the test run.
+# folders of different names and depths made minutes apart, under umask 022
+# and 027, in two time zones and two locales, and checks that the .deb and
+# .ddeb files are bit-identical. Takes two full builds; kept out of the test run.
 # usage: check_reproducible.sh [COMMIT]   (default HEAD; JOBS sets -j, default 4;
 #   KEEP=1 keeps the two trees for a look)
 set -euo pipefail
@@ -19,11 +20,17 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 trees=("$work/one" "$work/second/tree-of-the-other-build")
-for tree in "${trees[@]}"; do
+# Per build: umask, time zone, locale.
+builders=("022 UTC C.UTF-8" "027 Pacific/Kiritimati de_DE.UTF-8")
+for i in 0 1; do
+  tree=${trees[$i]}
+  read -r mask zone locale <<<"${builders[$i]}"
+  echo "build $((i + 1)): $tree, umask $mask, TZ=$zone, LANG=$locale"
   # A checkout, as a user would build: its files' times are those of the checkout.
-  git clone --quiet --shared --no-checkout "$repo" "$tree"
-  git -C "$tree" checkout --quiet --detach "$commit"
-  (cd "$tree" && cmake --preset package >/dev/null && cmake --build --preset package -j"$jobs" >/dev/null &&
+  (umask "$mask" && git clone --quiet --shared --no-checkout "$repo" "$tree" &&
+    git -C "$tree" checkout --quiet --detach "$commit")
+  (umask "$mask" && export TZ=$zone LANG=$locale LC_ALL=$locale && cd "$tree" &&
+    cmake --preset package >/dev/null && cmake --build --preset package -j"$jobs" >/dev/null &&
     cd build-package && cpack -G DEB >/dev/null) || { echo "FAIL: the build in $tree failed" >&2; exit 1; }
 done
 

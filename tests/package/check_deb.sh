@@ -5,7 +5,8 @@
 # rules) with nothing of the desktop in its dependencies, gpsdo-config (the
 # window) on top of it, and their debug symbols; the extracted programs, the
 # desktop entry, the AppStream metadata, the udev rule, the units' sandbox,
-# the alerting rules, the binaries' hardening and lintian's verdict.
+# the alerting rules, the binaries' hardening and lintian's verdict on all
+# four; and the same bytes when packed under another umask, TZ and LANG.
 # usage: check_deb.sh BUILD_DIR WORK_DIR VERSION BUILT_CLI
 # Exits 77 (skipped) where a tool is missing, except under CI, and after all
 # other checks where the build has no debug information to package (Release).
@@ -13,8 +14,12 @@ set -euo pipefail
 build=$1 work=$2 version=$3 built_cli=$4
 here=$(dirname "$(realpath "$0")")
 
-# Kept on purpose (see the README): the package is not uploaded to Debian.
-lintian_kept=initial-upload-closes-no-bugs
+# Kept on purpose (see the README): the package is not uploaded to Debian
+# (no ITP bug); cpack's strip leaves .comment; the services are systemd's
+# only; lintian cannot see that a -dbgsym's doc link stays in its source.
+lintian_kept=initial-upload-closes-no-bugs,binary-has-unneeded-section
+lintian_kept+=,package-supports-alternative-init-but-no-init.d-script
+lintian_kept+=,cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package
 # Nothing of a desktop may come with the command line.
 desktop_packages='^(libqt6(gui|widgets|opengl|xcbqpa)|libx11|libxcb|libxkb|libgl1|libglx|libgles|libglvnd|libegl|libopengl|libgbm|libdrm|libwayland|libfontconfig|libfreetype|libharfbuzz|libpng|fonts-|qt6-qpa|mesa|libllvm)'
 
@@ -39,6 +44,15 @@ rm -rf "$work"
 mkdir -p "$work"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack did not make the packages"; }
+# The same bytes from a packer of another umask, time zone and locale (the
+# build path and times: scripts/check_reproducible.sh).
+(umask 027 && export TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 &&
+  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out-027" >"$work/cpack-027.log" 2>&1) ||
+  { cat "$work/cpack-027.log"; fail "cpack under umask 027 did not make the packages"; }
+for file in "$work"/out/*.deb "$work"/out/*.ddeb; do
+  cmp "$file" "$work/out-027/$(basename "$file")" ||
+    fail "$(basename "$file") differs when packed under umask 027, TZ and LANG changed"
+done
 cli_deb=$work/out/gpsdo-cli_${version}-1_amd64.deb
 window_deb=$work/out/gpsdo-config_${version}-1_amd64.deb
 for deb in "$cli_deb" "$window_deb"; do
@@ -186,6 +200,11 @@ rules_ids=$(sed -n 's/.*KERNELS=="0003:\([0-9A-F]*\):\([0-9A-F]*\)\.\*".*/\1:\2/
 modalias_ids=$(sed -n 's/.*<modalias>usb:v\([0-9A-F]*\)p\([0-9A-F]*\)d\*<.*/\1:\2/p' "$metainfo" | sort)
 [ "$(wc -l <<<"$rules_ids")" -eq 2 ] && [ "$rules_ids" = "$modalias_ids" ] ||
   fail "udev rules for [$rules_ids] but modaliases for [$modalias_ids]"
+# ... and the postinst re-triggers those devices' nodes, and no others.
+postinst=$(dpkg-deb --ctrl-tarfile "$cli_deb" | tar -xO ./postinst)
+[ "$(grep -o '/sys/bus/hid/devices/0003:[0-9A-F]*:[0-9A-F]*\.\*' <<<"$postinst" |
+  sed 's|.*/0003:\(.*\)\.\*|\1|' | sort)" = "$rules_ids" ] ||
+  fail "the postinst re-triggers other devices than the rules': $postinst"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop_id"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metainfo"
@@ -198,10 +217,12 @@ cp "$cli/usr/share/doc/gpsdo-cli/examples/prometheus/gpsdo-alerts.yml" "$here/gp
 promtool check rules "$work/gpsdo-alerts.yml" || fail "promtool refuses the alerting rules"
 promtool test rules "$work/gpsdo-alerts_test.yml" || fail "the alerting rules fail their fixture"
 
-lintian --fail-on error,warning --suppress-tags "$lintian_kept" "$cli_deb" "$window_deb" ||
-  fail "lintian reports errors or warnings"
+ddebs=()
+[ -n "$debug_skipped" ] || ddebs=("$work"/out/*-dbgsym_*.ddeb)
+lintian --pedantic --fail-on error,warning,info,pedantic --suppress-tags "$lintian_kept" \
+  "$cli_deb" "$window_deb" "${ddebs[@]}" || fail "lintian reports tags"
 if [ -n "$debug_skipped" ]; then
   echo "SKIP: $debug_skipped; every other check passed"
   exit 77
 fi
-echo "PASS: $(basename "$cli_deb") $(basename "$window_deb")"
+echo "PASS: $(basename "$cli_deb") $(basename "$window_deb") and their -dbgsym"

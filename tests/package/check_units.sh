@@ -4,7 +4,8 @@
 # verify finds no fault, each unit is rated at exposure 2.0 or lower, runs the
 # packaged program with its options from its environment file (loopback by
 # default, and the same should the file be gone), as a dynamic user in
-# plugdev that reaches hidraw devices only, and nothing enables it.
+# plugdev that reaches hidraw devices only (the hid module loaded before it
+# starts, so that the hidraw major is known), and nothing enables it.
 # usage: check_units.sh ROOT
 set -euo pipefail
 root=$1
@@ -20,7 +21,8 @@ for unit in gpsdo-exporter gpsdo-ubx; do
   variable=$(tr a-z- A-Z_ <<<"$unit")_ARGS
   for line in "ExecStart=/usr/bin/gpsdo-cli serve \$$variable" \
     "EnvironmentFile=-/etc/default/$unit" DynamicUser=yes SupplementaryGroups=plugdev \
-    DevicePolicy=closed "DeviceAllow=char-hidraw rw" "LogsDirectory=$unit"; do
+    DevicePolicy=closed "DeviceAllow=char-hidraw rw" "LogsDirectory=$unit" \
+    Wants=modprobe@hid.service "After=network.target modprobe@hid.service"; do
     grep -qxF "$line" "$file" || fail "$unit.service lacks $line"
   done
   options=$(sed -n "s/^$variable=\"\(.*\)\"\$/\1/p" "$root/etc/default/$unit")

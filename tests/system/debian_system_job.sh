@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # In the virtual machine, under systemd as PID 1 (run_system_vm.sh --init
-# systemd, as root): the built packages installed with dpkg, the clock
-# plugged in through gpsdo-uhid-sim, then what a headless host relies on:
-# udevd applying the installed rule, a user in plugdev and one outside it,
-# the exporter through unplugging, gpsd on gpsdo-ubx.service, and both
-# services stopped cleanly.
-# Environment: GPSDO_DEBS (folder of the .deb files), GPSDO_UHID_SIM, and
-# GPSDO_SYSTEM_FAULT (empty, or a fault planted in the installed files:
-# rule-without-group, unit-without-hidraw).
+# systemd --hid-later, as root, no HID module loaded): the built packages
+# installed with dpkg, both services started, only then the clock plugged in
+# through gpsdo-uhid-sim, then what a headless host relies on: the services
+# reaching it at once, udevd applying the installed rule, a user in plugdev
+# and one outside it, the exporter through unplugging, gpsd on
+# gpsdo-ubx.service, both services stopped cleanly; then the packages'
+# life: enabled, upgraded while running, removed, installed again with the
+# clock attached, purged.
+# Environment: GPSDO_DEBS and GPSDO_DEBS_UPGRADE (folders of the .deb files,
+# release 1 and 2), GPSDO_UHID_SIM, and GPSDO_SYSTEM_FAULT (empty, or a
+# fault planted in the installed files: rule-without-group,
+# unit-without-hidraw, unit-without-modprobe; or in the packages by
+# run_debian_system.sh: without-maintainer-scripts).
 set -euo pipefail
 export SYSTEMD_PAGER="" LC_ALL=C.UTF-8
 readonly devices="dual:1.09:SY0001,single:1.07:SY0002"
@@ -28,21 +33,50 @@ within() {
   done
 }
 
+units=(gpsdo-exporter gpsdo-ubx)
+# A daemon-reload shows in the job's own unit: its file touched, it needs
+# one until then.
+own_unit=$(sed -n 's|^0::.*/||p' /proc/self/cgroup)
+needs_reload() { [ "$(systemctl show -p NeedDaemonReload --value "$own_unit")" = yes ]; }
+# dpkg ACTION PACKAGES..., checking that it made systemd reload.
+dpkg_reloading() {
+  touch "$(systemctl show -p FragmentPath --value "$own_unit")"
+  needs_reload || { echo "touching $own_unit's file did not make it need a daemon-reload"; exit 1; }
+  dpkg "$@" >>"$files/dpkg.log" 2>&1 || { cat "$files/dpkg.log"; exit 1; }
+  check "dpkg $1 made systemd reload its units" not needs_reload
+}
+states() { for unit in "${units[@]}"; do systemctl is-enabled "$unit.service" 2>&1 || true; done | tr '\n' ' '; }
+actives() { for unit in "${units[@]}"; do systemctl is-active "$unit.service" || true; done | tr '\n' ' '; }
+main_pids() { for unit in "${units[@]}"; do systemctl show -p MainPID --value "$unit.service"; done | tr '\n' ' '; }
+restarted() { [ "$(actives)" = "active active " ] && [ "$(main_pids)" != "$1" ]; }
+not() { ! "$@"; }
+
+# The host's container image may forbid maintainer scripts to start or
+# stop services (Docker's policy-rc.d); a booted system does not.
+rm -f /usr/sbin/policy-rc.d
+
 step "installing the packages"
-dpkg -i "$GPSDO_DEBS"/gpsdo-cli_*.deb "$GPSDO_DEBS"/gpsdo-config_*.deb >"$files/dpkg.log" 2>&1 ||
-  { cat "$files/dpkg.log"; exit 1; }
+dpkg_reloading -i "$GPSDO_DEBS"/gpsdo-cli_*.deb "$GPSDO_DEBS"/gpsdo-config_*.deb
+check "both services are installed but not enabled ($(states))" test "$(states)" = "disabled disabled "
 rule=/usr/lib/udev/rules.d/70-gpsdo-config.rules
 case "$fault" in
-  rule-without-group) sed -i 's/, GROUP="plugdev"//' "$rule" ;;
+  rule-without-group)
+    sed -i 's/, GROUP="plugdev"//' "$rule"
+    udevadm control --reload
+    ;;
   unit-without-hidraw)
-    for unit in gpsdo-exporter gpsdo-ubx; do
+    for unit in "${units[@]}"; do
       mkdir -p "/etc/systemd/system/$unit.service.d"
       printf '[Service]\nDeviceAllow=\n' >"/etc/systemd/system/$unit.service.d/fault.conf"
     done
+    systemctl daemon-reload
+    ;;
+  unit-without-modprobe)
+    sed -i '/^Wants=modprobe@hid.service$/d; s/^After=\(.*\) modprobe@hid.service$/After=\1/' \
+      /usr/lib/systemd/system/gpsdo-exporter.service /usr/lib/systemd/system/gpsdo-ubx.service
+    systemctl daemon-reload
     ;;
 esac
-systemctl daemon-reload
-udevadm control --reload
 
 # Services' HID traces, in the folders their units make.
 sed -i 's|^GPSDO_EXPORTER_ARGS="\(.*\)"|GPSDO_EXPORTER_ARGS="\1 --hid-trace /var/log/gpsdo-exporter/hid-trace.txt"|' /etc/default/gpsdo-exporter
@@ -50,7 +84,14 @@ sed -i 's|^GPSDO_UBX_ARGS="\(.*\)"|GPSDO_UBX_ARGS="\1 --serial SY0001 --hid-trac
 port=$(sed -n 's/^GPSDO_EXPORTER_ARGS=".*--metrics [0-9.]*:\([0-9]*\).*/\1/p' /etc/default/gpsdo-exporter)
 step "the exporter's port from /etc/default/gpsdo-exporter: $port"
 
+step "both services started before any HID device"
+hidraw_known() { grep -qw hidraw /proc/devices; }
+check "no HID module is loaded: the kernel knows no hidraw major" not hidraw_known
+systemctl start gpsdo-exporter gpsdo-ubx
+step "hidraw in /proc/devices once they started: $(grep -w hidraw /proc/devices || echo none)"
+
 step "plugging the clock in"
+modprobe uhid
 "$GPSDO_UHID_SIM" --simulate="$devices" &
 sim_pid=$!
 both_there() { [ "$(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/hidraw/*/device/uevent 2>/dev/null | wc -l)" -eq 2 ]; }
@@ -60,10 +101,23 @@ nodes=()
 while read -r uevent; do
   nodes+=("/dev/$(basename "$(dirname "$(dirname "$uevent")")")")
 done < <(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/hidraw/*/device/uevent)
-for node in "${nodes[@]}"; do
-  stat -c '%n %U:%G %a' "$node"
-  check "udevd gave $node to plugdev, mode 0660" test "$(stat -c '%G %a' "$node")" = "plugdev 660"
-done
+node_modes() {
+  for node in "${nodes[@]}"; do
+    stat -c '%n %U:%G %a' "$node"
+    check "${1}$node is plugdev's, mode 0660" test "$(stat -c '%G %a' "$node")" = "plugdev 660"
+  done
+}
+node_modes "udevd applied the rule: "
+scrape() { curl -s --max-time 5 "http://127.0.0.1:$port/metrics" >"$files/metrics.txt" 2>/dev/null; }
+connected() { scrape && grep -qE "^gpsdo_connected\\{[^}]*serial=\"SY0001\"[^}]*\\} $1\$" "$files/metrics.txt"; }
+check "the exporter started before the clock shows gpsdo_connected 1 within 2 s" within 2 connected 1
+ubx_port=$(sed -n 's/^GPSDO_UBX_ARGS=".*--ubx [0-9.]*:\([0-9]*\).*/\1/p' /etc/default/gpsdo-ubx)
+ubx_frames() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$ubx_port" && timeout 5 head -c 512 <&3) 2>/dev/null |
+    od -An -tx1 | tr -d ' \n' >"$files/ubx-stream.hex"
+  grep -q 'b562' "$files/ubx-stream.hex"
+}
+check "the UBX stream started before the clock serves UBX frames" within 10 ubx_frames
 
 step "a user in plugdev and one outside it"
 useradd -m -G plugdev clockuser
@@ -89,10 +143,6 @@ check "the window as the outsider is refused the device, with the system's words
   grep -qE ' open "/dev/hidraw[0-9]+" Synchronous -> -1 .*[Pp]ermission denied' /home/outsider/window.trace
 
 step "gpsdo-exporter.service"
-systemctl start gpsdo-exporter
-scrape() { curl -s --max-time 5 "http://127.0.0.1:$port/metrics" >"$files/metrics.txt" 2>/dev/null; }
-connected() { scrape && grep -qE "^gpsdo_connected\\{[^}]*serial=\"SY0001\"[^}]*\\} $1\$" "$files/metrics.txt"; }
-check "a scrape shows the device connected" within 60 connected 1
 kill -USR1 "$sim_pid"
 check "unplugged: gpsdo_connected 0" within 60 connected 0
 kill -USR1 "$sim_pid"
@@ -131,6 +181,38 @@ for unit in gpsdo-exporter gpsdo-ubx; do
   cp "$trace" "$files/$unit-hid-trace.txt" 2>/dev/null || true
   check "$unit's HID trace ends with the closing sequence" closes "$trace"
 done
+
+# The services' package alone from here on: the window has no part in it.
+dpkg -r gpsdo-config >>"$files/dpkg.log" 2>&1 || { cat "$files/dpkg.log"; exit 1; }
+
+step "enabled, then upgraded to release 2 while running"
+systemctl enable gpsdo-exporter gpsdo-ubx 2>>"$files/dpkg.log"
+systemctl start gpsdo-exporter gpsdo-ubx
+before=$(main_pids)
+dpkg_reloading -i "$GPSDO_DEBS_UPGRADE"/gpsdo-cli_*.deb
+check "the upgrade restarted both running services (main PIDs $before-> $(main_pids), $(actives))" \
+  restarted "$before"
+check "both are still enabled ($(states))" test "$(states)" = "enabled enabled "
+
+step "removed"
+dpkg_reloading -r gpsdo-cli
+check "the removal stopped both services ($(actives))" test "$(actives)" = "inactive inactive "
+# The nodes as before any rule of the package, for the install to mend.
+for node in "${nodes[@]}"; do chgrp root "$node" && chmod 0600 "$node"; done
+
+step "installed again with the clock attached"
+dpkg_reloading -i "$GPSDO_DEBS_UPGRADE"/gpsdo-cli_*.deb
+udevadm settle --timeout=60
+node_modes "the install applied the rule without a replug: "
+
+step "purged, enabled as they were"
+dpkg --purge gpsdo-cli >>"$files/dpkg.log" 2>&1 || { cat "$files/dpkg.log"; exit 1; }
+left=$(find /etc/systemd /var/lib/systemd/deb-systemd-helper-enabled \( -name 'gpsdo-exporter*' -o \
+  -name 'gpsdo-ubx*' \) 2>/dev/null | tr '\n' ' ')
+check "the purge left nothing of the units in /etc/systemd or deb-systemd-helper's state ($left)" test -z "$left"
+dangling=$(find -L /etc/systemd -type l | tr '\n' ' ')
+check "no dangling link in /etc/systemd ($dangling)" test -z "$dangling"
+
 journalctl -b --no-pager >"$files/journal.txt" 2>&1 || true
 kill "$sim_pid" 2>/dev/null || true
 step "done, $failures failed"

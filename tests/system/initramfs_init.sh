@@ -18,8 +18,12 @@ if grep -qw gpsdo.probe /proc/cmdline; then
   poweroff -f
 fi
 
+# gpsdo.hid=later: the HID modules wait in /lib/modules for whatever loads
+# them, as on a host with no HID device at boot.
+hid_later=$(grep -ow gpsdo.hid=later /proc/cmdline)
 # shellcheck disable=SC2013 # the names, on one line
 for module in $(cat /etc/modules); do
+  case "$module" in hid | hid-generic | uhid) [ -z "$hid_later" ] || continue ;; esac
   insmod "/modules/$module.ko" || echo "insmod $module failed"
 done
 
@@ -41,6 +45,7 @@ mount -t 9p -o "$ninep" vmout /newroot/vm-out || fail "cannot mount the output f
 # The guest kernel's modules, for modprobe and udevd in the guest.
 mkdir -p "/newroot/lib/modules/$(uname -r)"
 cp /modules/*.ko "/newroot/lib/modules/$(uname -r)/"
+[ -z "$hid_later" ] || chroot /newroot /sbin/depmod -a "$(uname -r)" || echo "depmod failed"
 stage2=$(arg gpsdo.stage2)
 for fs in proc sys dev; do mount --move "/$fs" "/newroot/$fs"; done
 exec switch_root /newroot /bin/bash "$stage2"

@@ -8,8 +8,10 @@
 #
 #   run_system_vm.sh --job SCRIPT --out DIR [--init plain|systemd]
 #                    [--env NAME=VALUE]... [--timeout SECONDS] [--expect-fail]
-#                    [--guest-package NAME]...
+#                    [--guest-package NAME]... [--hid-later]
 #
+# --hid-later boots with the HID modules (hid, hid-generic, uhid) not loaded
+# but known to modprobe, as a host with no HID device at boot has them.
 # --guest-package installs a Debian package in the guest only (with dpkg, in
 # the overlay) where the host lacks it, in the version of the host's packages
 # built from the same source (udev beside the host's systemd); the package is
@@ -30,6 +32,7 @@ out=""
 init=plain
 timeout_seconds=600
 expect_fail=0
+kernel_args=""
 envs=()
 guest_packages=()
 guest_debs=()
@@ -55,6 +58,7 @@ parse_args() {
       --timeout) timeout_seconds="$2"; shift 2 ;;
       --expect-fail) expect_fail=1; shift ;;
       --guest-package) guest_packages+=("$2"); shift 2 ;;
+      --hid-later) kernel_args=" gpsdo.hid=later"; shift ;;
       *) die "unknown argument: $1" ;;
     esac
   done
@@ -268,7 +272,7 @@ main() {
   write_job_env
   if [ "$accel" = kvm ]; then echo "Virtual machine: KVM"; else echo "Virtual machine: TCG, -cpu $cpu (KVM absent or its probe boot failed)"; fi
   local started=$SECONDS status=0
-  qemu_run "$timeout_seconds" "$out/console.log" "$accel" "$cpu" "gpsdo.stage2=$here/guest_stage2.sh"
+  qemu_run "$timeout_seconds" "$out/console.log" "$accel" "$cpu" "gpsdo.stage2=$here/guest_stage2.sh$kernel_args"
   echo "Virtual machine ran for $((SECONDS - started)) s ($init)"
   if [ -f "$out/job.log" ]; then
     echo "--- the job's output"
