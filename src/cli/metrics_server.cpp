@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "cli/http_request.h"
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 #include "share/host_endpoint.h"
 
 namespace gpsdo::cli {

@@ -6,7 +6,7 @@
 #include "cli/fleet_sharing.h"
 #include "cli/metrics_page.h"
 #include "cli/metrics_server.h"
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 #include "share/host_endpoint.h"
 #include "share/listen_address.h"
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/private_file.h"
-#include "platform/quoted_text.h"
+#include "platform/files/private_file.h"
+#include "platform/text/quoted_text.h"
 
 namespace gpsdo::share {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 #include "share/client_socket.h"
 #include "share/host_endpoint.h"
 

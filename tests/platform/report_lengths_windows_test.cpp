@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/hid_caps_windows.h"
+#include "platform/hid/hid_caps_windows.h"
 
 namespace gpsdo::platform {
 namespace {
@@ -61,7 +61,7 @@ TEST(ReadReportLayout, FailsWithoutAHidInterface) {
   ReportLayout layout;
   layout.lengths = {7, 8};
   for (const std::string& path : {std::string("\\\\.\\NUL"), std::string(file),
-                                 std::string("\\\\?\\hid#no_such_device#0#{4d1e55b2}")}) {
+                                  std::string("\\\\?\\hid#no_such_device#0#{4d1e55b2}")}) {
     EXPECT_FALSE(readReportLayout(path, layout)) << path;
   }
   EXPECT_EQ(layout.lengths.input, 7);

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/files/open_without_waiting.h"
+#include "platform/files/private_file.h"
+
+namespace gpsdo::platform {
+namespace {
+
+// ENXIO: a FIFO without a reader, but also a socket or a device node with no
+// device behind it.
+std::string whyNoOtherEnd(const std::string& path) {
+  const int reason = errno;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return std::strerror(reason);
+  if (S_ISFIFO(info.st_mode)) return "it is a FIFO that no program reads";
+  if (S_ISSOCK(info.st_mode)) return "it is a socket";
+  return std::strerror(reason);
+}
+
+}  // namespace
+
+int openWithoutWaiting(const std::string& path, int flags, std::string& error, int mode) {
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) {
+    if (errno == ELOOP) {
+      error = kSymbolicLinkRefusal;
+    } else if (errno == ENXIO) {
+      error = whyNoOtherEnd(path);
+    } else {
+      error = std::strerror(errno);
+    }
+    return -1;
+  }
+  // A disk is no file: written through, a save would overwrite its first blocks.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISBLK(info.st_mode)) {
+    error = "it is a block device (a disk), not a file";
+    ::close(fd);
+    return -1;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    error = std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::FILE* openPrivateFile(const std::string& path, std::string& error, PrivateFileMode mode) {
+  const bool append = mode == PrivateFileMode::Append;
+  const int fd = openWithoutWaiting(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), error,
+                                    S_IRUSR | S_IWUSR);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, append ? "a" : "w");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    ::close(fd);
+  }
+  return file;
+}
+
+std::size_t writableWithoutWaiting(std::FILE* file) {
+  const int fd = ::fileno(file);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return SIZE_MAX;
+  pollfd ready{fd, POLLOUT, 0};
+  if (::poll(&ready, 1, 0) != 1) return 0;
+  return (ready.revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0 ? PIPE_BUF : 0;
+}
+
+std::FILE* binaryStandardOutput() {
+  return stdout;
+}
+
+}  // namespace gpsdo::platform

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// The text of one HID trace line after its timestamp: the request, then
+// " -> " and the result. HidTrace writes it; HidReplay builds the same
+// request text to match a line and reads its result back.
+//
+// Quoted texts escape '"', '\' and what is not printable ASCII: \xHH for a
+// byte of a path or error text, \uHHHH for a unit of a serial number.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/hid/hid_backend.h"
+
+namespace gpsdo::platform::trace_text {
+
+inline constexpr std::string_view kArrow = " -> ";
+inline constexpr std::string_view kOk = "ok";
+inline constexpr std::string_view kFailed = "failed";
+inline constexpr std::string_view kDenied = "denied";
+inline constexpr std::string_view kNoSerial = "none";
+
+const char* modeName(HidOpenMode mode);
+const char* kindName(HidStringKind kind);
+
+// Each request replaces the line's text; the line keeps its capacity.
+void enumerateRequest(std::string& line);
+void openRequest(std::string& line, std::string_view path, HidOpenMode mode);
+// close and getReportLengths: the call and the handle.
+void handleRequest(std::string& line, std::string_view call, HidHandle handle);
+void stringRequest(std::string& line, HidHandle handle, HidStringKind kind, std::size_t size);
+void setFeatureRequest(std::string& line, HidHandle handle, std::span<const std::uint8_t> report);
+// getFeature and readInput: the call, the handle and the buffer's size.
+void bufferRequest(std::string& line, std::string_view call, HidHandle handle, std::size_t size);
+
+// Results are appended, each beginning with the arrow.
+void appendRecords(std::string& line, std::span<const HidDeviceInfo> records);
+// The handle; for a failed open also why.
+void appendOpened(std::string& line, HidHandle handle, const HidOpenFailure& failure);
+void appendOutcome(std::string& line, bool ok);  // " -> ok", " -> failed"
+// After the outcome: the bytes, the lengths, or the count and bytes read.
+void appendHex(std::string& line, std::span<const std::uint8_t> bytes);
+void appendLengths(std::string& line, const HidReportLengths& lengths);
+void appendBytesRead(std::string& line, std::span<const std::uint8_t> bytes);
+
+}  // namespace gpsdo::platform::trace_text
