@@ -21,7 +21,8 @@ class EveryCallChanged final : public HidChangeMonitor {
   bool mayHaveChanged() override { return true; }
 };
 
-// The monitor of this operating system (hid_change_monitor_<os>.cpp).
+// The monitor of this operating system: hidraw_node_monitor_linux.cpp, or
+// hid_change_monitor_fallback.cpp elsewhere.
 std::unique_ptr<HidChangeMonitor> makeHidChangeMonitor();
 
 }  // namespace gpsdo::platform
