@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/private_file.h"
+#include "platform/os/system_error_windows.h"
 
 namespace gpsdo::platform {
 namespace {
@@ -39,15 +40,6 @@ std::string currentUserSid() {
 std::string ownerOnlyDescriptor() {
   const std::string sid = currentUserSid();
   return "D:P(A;;FA;;;" + (sid.empty() ? std::string("OW") : sid) + ")";
-}
-
-std::string systemErrorText(DWORD code) {
-  char text[256] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, text, sizeof text, nullptr);
-  std::string result(text, length);
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
-  return result.empty() ? "error " + std::to_string(code) : result;
 }
 
 }  // namespace

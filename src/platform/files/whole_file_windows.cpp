@@ -9,18 +9,13 @@
 
 #include "platform/files/private_file.h"
 #include "platform/files/whole_file.h"
+#include "platform/os/system_error_windows.h"
 
 namespace gpsdo::platform {
 namespace {
 
 bool failed(std::string& error) {
-  const DWORD code = GetLastError();
-  char text[256] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, text, sizeof text, nullptr);
-  error.assign(text, length);
-  while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
-  if (error.empty()) error = "error " + std::to_string(code);
+  error = systemErrorText(GetLastError());
   return false;
 }
 
