@@ -9,24 +9,16 @@
 #include <memory>
 #include <optional>
 
-#include "platform/hid/hid_backend.h"
+#include "platform/hid/forwarding_hid.h"
 #include "platform/hid/hid_change_monitor.h"
 
 namespace gpsdo::platform {
 
-class HidEnumerationCache final : public HidBackend {
+class HidEnumerationCache final : public ForwardingHid {
  public:
   HidEnumerationCache(std::unique_ptr<HidBackend> inner, std::unique_ptr<HidChangeMonitor> monitor);
 
   std::vector<HidDeviceInfo> enumerate() override;
-  HidHandle open(const std::string& path, HidOpenMode mode) override;
-  HidOpenFailure lastOpenFailure() const override;
-  void close(HidHandle handle) override;
-  bool getString(HidHandle handle, HidStringKind kind, std::span<std::uint8_t> buffer) override;
-  bool getReportLengths(HidHandle handle, HidReportLengths& lengths) override;
-  bool setFeature(HidHandle handle, std::span<const std::uint8_t> report) override;
-  bool getFeature(HidHandle handle, std::span<std::uint8_t> report) override;
-  bool readInput(HidHandle handle, std::span<std::uint8_t> buffer, std::size_t& bytesRead) override;
 
  private:
   std::unique_ptr<HidBackend> inner_;
