@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "platform/trace/hid_replay.h"
 
-#include <charconv>
 #include <sstream>
 #include <utility>
 
@@ -16,111 +15,6 @@ namespace text = trace_text;
 
 // Far more than hours of tracing; a bound on what a replay holds in memory.
 constexpr std::size_t kLargestTrace = std::size_t{1} << 30;
-
-// Reading a result from left to right; each take* consumes what it matched.
-struct Cursor {
-  std::string_view rest;
-
-  bool takeWord(std::string_view word) {
-    skipSpaces();
-    if (!rest.starts_with(word)) return false;
-    const std::string_view after = rest.substr(word.size());
-    if (!after.empty() && after.front() != ' ' && after.front() != ':') return false;
-    rest = after;
-    return true;
-  }
-
-  template <typename T>
-  bool takeNumber(T& value, int base = 10) {
-    skipSpaces();
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, base);
-    if (error != std::errc() || end == rest.data()) return false;
-    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-    return true;
-  }
-
-  // "0x1209"
-  bool takeHexWord(std::uint16_t& value) {
-    skipSpaces();
-    if (!rest.starts_with("0x")) return false;
-    rest.remove_prefix(2);
-    return takeNumber(value, 16);
-  }
-
-  bool takeHex(std::span<std::uint8_t> bytes) {
-    for (std::uint8_t& byte : bytes) {
-      skipSpaces();
-      if (rest.size() < 2) return false;
-      const auto [end, error] = std::from_chars(rest.data(), rest.data() + 2, byte, 16);
-      if (error != std::errc() || end != rest.data() + 2) return false;
-      rest.remove_prefix(2);
-    }
-    return true;
-  }
-
-  // A quoted text as HidTrace writes it; \uHHHH units only when utf16.
-  bool takeQuoted(std::string& bytes) { return takeQuotedUnits(&bytes, nullptr); }
-  bool takeQuotedUtf16(HidStringBuffer& buffer) { return takeQuotedUnits(nullptr, &buffer); }
-
-  void skipSpaces() {
-    while (rest.starts_with(' ')) rest.remove_prefix(1);
-  }
-
- private:
-  bool takeQuotedUnits(std::string* bytes, HidStringBuffer* units) {
-    skipSpaces();
-    if (!rest.starts_with('"')) return false;
-    rest.remove_prefix(1);
-    std::size_t count = 0;
-    while (!rest.empty() && rest.front() != '"') {
-      unsigned code = static_cast<unsigned char>(rest.front());
-      rest.remove_prefix(1);
-      if (code == '\\' && !takeEscape(code, units != nullptr)) return false;
-      if (bytes != nullptr) {
-        bytes->push_back(static_cast<char>(code));
-      } else if (2 * count + 1 < units->size()) {
-        (*units)[2 * count] = static_cast<std::uint8_t>(code);
-        (*units)[2 * count + 1] = static_cast<std::uint8_t>(code >> 8);
-        ++count;
-      }
-    }
-    if (rest.empty()) return false;
-    rest.remove_prefix(1);
-    return true;
-  }
-
-  bool takeEscape(unsigned& code, bool utf16) {
-    if (rest.starts_with('"') || rest.starts_with('\\')) {
-      code = static_cast<unsigned char>(rest.front());
-      rest.remove_prefix(1);
-      return true;
-    }
-    const char form = utf16 ? 'u' : 'x';
-    const std::size_t digits = utf16 ? 4 : 2;
-    if (rest.size() < 1 + digits || rest.front() != form) return false;
-    const char* first = rest.data() + 1;
-    const auto [end, error] = std::from_chars(first, first + digits, code, 16);
-    if (error != std::errc() || end != first + digits) return false;
-    rest.remove_prefix(1 + digits);
-    return true;
-  }
-};
-
-// Where the result begins: the first arrow outside a quoted text, since a
-// path may hold one.
-std::size_t findArrow(std::string_view line) {
-  bool inQuotes = false;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    if (inQuotes && line[at] == '\\') {
-      ++at;
-    } else if (line[at] == '"') {
-      inQuotes = !inQuotes;
-    } else if (!inQuotes && line.substr(at).starts_with(text::kArrow)) {
-      return at;
-    }
-  }
-  return std::string_view::npos;
-}
 
 // Trace text in a message: cut and escaped, since a trace may hold anything.
 std::string backquoted(std::string_view request) {
@@ -156,7 +50,7 @@ bool HidReplay::load(std::istream& in, std::string& error) {
       return false;
     }
     Record record{lineNumber, line.substr(space + 1), {}};
-    const std::size_t arrow = findArrow(record.request);
+    const std::size_t arrow = text::findArrow(record.request);
     if (arrow != std::string::npos) {
       record.result = record.request.substr(arrow + text::kArrow.size());
       record.request.resize(arrow);
@@ -233,7 +127,7 @@ const std::string* HidReplay::matchOrIdle() {
 HidReplay::Outcome HidReplay::answerOutcome(std::string_view& rest) {
   const std::string* result = answer();
   if (result == nullptr) return Outcome::Unanswered;
-  Cursor cursor{*result};
+  text::Cursor cursor{*result};
   const bool ok = cursor.takeWord(text::kOk);
   if (!ok && !cursor.takeWord(text::kFailed)) {
     unreadable();
@@ -250,28 +144,16 @@ bool HidReplay::unreadable() {
   return false;
 }
 
-// One record as HidTrace writes it: path, vendor, product, version, serial.
-bool takeRecord(Cursor& cursor, HidDeviceInfo& info) {
-  if (!(cursor.takeQuoted(info.path) && cursor.takeWord("vendor") &&
-        cursor.takeHexWord(info.vendorId) && cursor.takeWord("product") &&
-        cursor.takeHexWord(info.productId) && cursor.takeWord("version") &&
-        cursor.takeHexWord(info.releaseNumber) && cursor.takeWord("serial"))) {
-    return false;
-  }
-  info.serialNumberKnown = !cursor.takeWord(text::kNoSerial);
-  return !info.serialNumberKnown || cursor.takeQuotedUtf16(info.serialNumber);
-}
-
 std::vector<HidDeviceInfo> HidReplay::enumerate() {
   text::enumerateRequest(request_);
   const std::string* result = answer();
   if (result == nullptr) return {};
-  Cursor cursor{*result};
+  text::Cursor cursor{*result};
   std::size_t count = 0;
   std::vector<HidDeviceInfo> records;
   bool readable = cursor.takeNumber(count) && count <= result->size();  // no more than its text
   for (std::size_t i = 0; readable && i < count; ++i) {
-    readable = takeRecord(cursor, records.emplace_back());
+    readable = text::takeRecord(cursor, records.emplace_back());
   }
   if (readable) return records;
   unreadable();
@@ -283,7 +165,7 @@ HidHandle HidReplay::open(const std::string& path, HidOpenMode mode) {
   openFailure_ = {};
   const std::string* result = answer();
   if (result == nullptr) return kInvalidHidHandle;
-  Cursor cursor{*result};
+  text::Cursor cursor{*result};
   HidHandle handle = kInvalidHidHandle;
   if (!cursor.takeNumber(handle)) {
     unreadable();
@@ -307,7 +189,7 @@ bool HidReplay::getString(HidHandle handle, HidStringKind kind, std::span<std::u
   text::stringRequest(request_, handle, kind, buffer.size());
   std::string_view rest;
   if (answerOutcome(rest) != Outcome::Ok) return false;
-  Cursor cursor{rest};
+  text::Cursor cursor{rest};
   return cursor.takeHex(buffer) || unreadable();
 }
 
@@ -315,7 +197,7 @@ bool HidReplay::getReportLengths(HidHandle handle, HidReportLengths& lengths) {
   text::handleRequest(request_, "getReportLengths", handle);
   std::string_view rest;
   if (answerOutcome(rest) != Outcome::Ok) return false;
-  Cursor cursor{rest};
+  text::Cursor cursor{rest};
   HidReportLengths read;
   if (!(cursor.takeWord("input") && cursor.takeNumber(read.input) && cursor.takeWord("feature") &&
         cursor.takeNumber(read.feature))) {
@@ -335,7 +217,7 @@ bool HidReplay::getFeature(HidHandle handle, std::span<std::uint8_t> report) {
   text::bufferRequest(request_, "getFeature", handle, report.size());
   std::string_view rest;
   if (answerOutcome(rest) != Outcome::Ok) return false;
-  Cursor cursor{rest};
+  text::Cursor cursor{rest};
   return cursor.takeHex(report) || unreadable();
 }
 
@@ -344,7 +226,7 @@ bool HidReplay::readInput(HidHandle handle, std::span<std::uint8_t> buffer,
   text::bufferRequest(request_, "readInput", handle, buffer.size());
   std::string_view rest;
   if (answerOutcome(rest) != Outcome::Ok) return false;
-  Cursor cursor{rest};
+  text::Cursor cursor{rest};
   std::size_t count = 0;
   if (!cursor.takeNumber(count) || !cursor.takeWord(":") || count > buffer.size() ||
       !cursor.takeHex(buffer.first(count))) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "platform/trace/trace_line.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace gpsdo::platform::trace_text {
@@ -175,6 +176,105 @@ void appendBytesRead(std::string& line, std::span<const std::uint8_t> bytes) {
   appendNumber(line, static_cast<long long>(bytes.size()));
   line += ':';
   appendHex(line, bytes);
+}
+
+// --- Reading: what HidReplay takes back from a line. ---
+
+bool Cursor::takeWord(std::string_view word) {
+  skipSpaces();
+  if (!rest.starts_with(word)) return false;
+  const std::string_view after = rest.substr(word.size());
+  if (!after.empty() && after.front() != ' ' && after.front() != ':') return false;
+  rest = after;
+  return true;
+}
+
+bool Cursor::takeHexWord(std::uint16_t& value) {
+  skipSpaces();
+  if (!rest.starts_with("0x")) return false;
+  rest.remove_prefix(2);
+  return takeNumber(value, 16);
+}
+
+bool Cursor::takeHex(std::span<std::uint8_t> bytes) {
+  for (std::uint8_t& byte : bytes) {
+    skipSpaces();
+    if (rest.size() < 2) return false;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + 2, byte, 16);
+    if (error != std::errc() || end != rest.data() + 2) return false;
+    rest.remove_prefix(2);
+  }
+  return true;
+}
+
+void Cursor::skipSpaces() {
+  while (rest.starts_with(' ')) rest.remove_prefix(1);
+}
+
+bool Cursor::takeQuotedUnits(std::string* bytes, HidStringBuffer* units) {
+  skipSpaces();
+  if (!rest.starts_with('"')) return false;
+  rest.remove_prefix(1);
+  std::size_t count = 0;
+  while (!rest.empty() && rest.front() != '"') {
+    unsigned code = static_cast<unsigned char>(rest.front());
+    rest.remove_prefix(1);
+    if (code == '\\' && !takeEscape(code, units != nullptr)) return false;
+    if (bytes != nullptr) {
+      bytes->push_back(static_cast<char>(code));
+    } else if (2 * count + 1 < units->size()) {
+      (*units)[2 * count] = static_cast<std::uint8_t>(code);
+      (*units)[2 * count + 1] = static_cast<std::uint8_t>(code >> 8);
+      ++count;
+    }
+  }
+  if (rest.empty()) return false;
+  rest.remove_prefix(1);
+  return true;
+}
+
+bool Cursor::takeEscape(unsigned& code, bool utf16) {
+  if (rest.starts_with('"') || rest.starts_with('\\')) {
+    code = static_cast<unsigned char>(rest.front());
+    rest.remove_prefix(1);
+    return true;
+  }
+  const char form = utf16 ? 'u' : 'x';
+  const std::size_t digits = utf16 ? 4 : 2;
+  if (rest.size() < 1 + digits || rest.front() != form) return false;
+  const char* first = rest.data() + 1;
+  const auto [end, error] = std::from_chars(first, first + digits, code, 16);
+  if (error != std::errc() || end != first + digits) return false;
+  rest.remove_prefix(1 + digits);
+  return true;
+}
+
+// One record as HidTrace writes it: path, vendor, product, version, serial.
+bool takeRecord(Cursor& cursor, HidDeviceInfo& info) {
+  if (!(cursor.takeQuoted(info.path) && cursor.takeWord("vendor") &&
+        cursor.takeHexWord(info.vendorId) && cursor.takeWord("product") &&
+        cursor.takeHexWord(info.productId) && cursor.takeWord("version") &&
+        cursor.takeHexWord(info.releaseNumber) && cursor.takeWord("serial"))) {
+    return false;
+  }
+  info.serialNumberKnown = !cursor.takeWord(kNoSerial);
+  return !info.serialNumberKnown || cursor.takeQuotedUtf16(info.serialNumber);
+}
+
+// Where the result begins: the first arrow outside a quoted text, since a
+// path may hold one.
+std::size_t findArrow(std::string_view line) {
+  bool inQuotes = false;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (inQuotes && line[at] == '\\') {
+      ++at;
+    } else if (line[at] == '"') {
+      inQuotes = !inQuotes;
+    } else if (!inQuotes && line.substr(at).starts_with(kArrow)) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace gpsdo::platform::trace_text
