@@ -5,10 +5,10 @@
 #include "cli/device_fleet.h"
 #include "cli/fleet_sharing.h"
 #include "cli/metrics_page.h"
-#include "cli/metrics_server.h"
 #include "platform/text/quoted_text.h"
 #include "share/host_endpoint.h"
 #include "share/listen_address.h"
+#include "share/metrics_server.h"
 
 namespace gpsdo::cli {
 namespace {

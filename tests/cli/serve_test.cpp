@@ -13,8 +13,8 @@
 
 #include "cli/device_fleet.h"
 #include "cli/metrics_page.h"
-#include "cli/metrics_server.h"
 #include "device/supported_models.h"
+#include "share/metrics_server.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/under_wine.h"
 

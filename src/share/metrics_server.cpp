@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "cli/metrics_server.h"
+#include "share/metrics_server.h"
 
 #include <QTcpSocket>
 #include <algorithm>
 #include <chrono>
 
-#include "cli/http_request.h"
 #include "platform/text/quoted_text.h"
 #include "share/host_endpoint.h"
+#include "share/http_request.h"
 
 namespace gpsdo::cli {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "cli/http_request.h"
+#include "share/http_request.h"
 
 #include <QList>
 
