@@ -77,7 +77,7 @@ int runServe(CommandContext& context) {
   if (ubx && !sharing.start(options, fleet, exitCode)) return exitCode;
   if (!metricsAddress) return runUntilStopped(context, fleet);
 
-  MetricsServer metrics([&fleet] { return metricsPage(fleet.snapshots()); });
+  share::MetricsServer metrics([&fleet] { return metricsPage(fleet.snapshots()); });
   if (!metrics.listen(*metricsAddress, error)) {
     return context.fail(ExitCode::Failure,
                         "--metrics: cannot listen on " +

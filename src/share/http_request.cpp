@@ -3,7 +3,7 @@
 
 #include <QList>
 
-namespace gpsdo::cli {
+namespace gpsdo::share {
 namespace {
 
 const QByteArray kPlainText = "text/plain; charset=utf-8";
@@ -76,4 +76,4 @@ QByteArray httpAnswer(const QByteArray& request, qint64 largest,
   return render(answerTo(line, page), line[0] != "HEAD");
 }
 
-}  // namespace gpsdo::cli
+}  // namespace gpsdo::share

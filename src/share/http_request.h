@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace gpsdo::cli {
+namespace gpsdo::share {
 
 // Whether the head has ended (a blank line).
 bool requestComplete(const QByteArray& request);
@@ -19,4 +19,4 @@ bool requestComplete(const QByteArray& request);
 QByteArray httpAnswer(const QByteArray& request, qint64 largest,
                       const std::function<std::string()>& page);
 
-}  // namespace gpsdo::cli
+}  // namespace gpsdo::share

@@ -9,7 +9,7 @@
 #include "share/host_endpoint.h"
 #include "share/http_request.h"
 
-namespace gpsdo::cli {
+namespace gpsdo::share {
 namespace {
 
 constexpr int kSweepMs = 100;
@@ -37,8 +37,8 @@ MetricsServer::~MetricsServer() {
   }
 }
 
-bool MetricsServer::listen(const share::ListenAddress& where, std::string& error) {
-  const QHostAddress host = share::hostAddress(where.host);
+bool MetricsServer::listen(const ListenAddress& where, std::string& error) {
+  const QHostAddress host = hostAddress(where.host);
   if (host.isNull()) {
     error = "not an address: " + platform::quotedValue(where.host);
     return false;
@@ -120,4 +120,4 @@ void MetricsServer::sweep() {
   });
 }
 
-}  // namespace gpsdo::cli
+}  // namespace gpsdo::share

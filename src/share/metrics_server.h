@@ -21,7 +21,7 @@
 
 class QTcpSocket;
 
-namespace gpsdo::cli {
+namespace gpsdo::share {
 
 // Room for a few hundred idle connections beside the scrapers, at a few KiB
 // each: eviction is for floods, not for the usual crowd.
@@ -41,7 +41,7 @@ class MetricsServer : public QObject {
   MetricsServer& operator=(const MetricsServer&) = delete;
 
   // False with the reason when the address cannot be listened on.
-  bool listen(const share::ListenAddress& where, std::string& error);
+  bool listen(const ListenAddress& where, std::string& error);
   quint16 port() const { return server_.serverPort(); }
   std::size_t openConnections() const { return connections_.size(); }
 
@@ -67,4 +67,4 @@ class MetricsServer : public QObject {
   std::vector<Connection> connections_;  // oldest first
 };
 
-}  // namespace gpsdo::cli
+}  // namespace gpsdo::share
