@@ -3,7 +3,6 @@
 
 #include <QTcpSocket>
 #include <algorithm>
-#include <chrono>
 
 #include "platform/text/quoted_text.h"
 #include "share/host_endpoint.h"
@@ -14,10 +13,8 @@ namespace {
 
 constexpr int kSweepMs = 100;
 
-std::int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+QDeadlineTimer deadlineIn(int milliseconds) {
+  return QDeadlineTimer(milliseconds, Qt::PreciseTimer);
 }
 
 }  // namespace
@@ -54,7 +51,7 @@ void MetricsServer::accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     if (connections_.size() >= limits_.connections) makeRoom();
     socket->setReadBufferSize(limits_.largestRequest + 1);
-    connections_.push_back({socket, nowMs() + limits_.requestDeadlineMs, false, {}});
+    connections_.push_back({socket, deadlineIn(limits_.requestDeadlineMs), false, {}});
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
     read(socket);  // its request may have come with it
@@ -91,7 +88,7 @@ void MetricsServer::read(QTcpSocket* socket) {
 
 void MetricsServer::answer(Connection& connection) {
   connection.answered = true;
-  connection.deadlineMs = nowMs() + limits_.answerDeadlineMs;
+  connection.deadline = deadlineIn(limits_.answerDeadlineMs);
   const QByteArray request = std::move(connection.request);
   connection.request = {};
   QTcpSocket* socket = connection.socket;
@@ -110,9 +107,8 @@ void MetricsServer::drop(QTcpSocket* socket) {
 }
 
 void MetricsServer::sweep() {
-  const std::int64_t now = nowMs();
-  std::erase_if(connections_, [this, now](const Connection& connection) {
-    if (now < connection.deadlineMs) return false;
+  std::erase_if(connections_, [this](const Connection& connection) {
+    if (!connection.deadline.hasExpired()) return false;
     connection.socket->disconnect(this);
     connection.socket->abort();
     connection.socket->deleteLater();

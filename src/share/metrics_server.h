@@ -9,6 +9,7 @@
 // one still sending its request, so no set of idle, slow or vanished clients
 // can hold a scraper off.
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
@@ -48,7 +49,7 @@ class MetricsServer : public QObject {
  private:
   struct Connection {
     QTcpSocket* socket = nullptr;
-    std::int64_t deadlineMs = 0;
+    QDeadlineTimer deadline;
     bool answered = false;
     QByteArray request;
   };
