@@ -4,7 +4,6 @@
 #include <QTcpSocket>
 #include <algorithm>
 
-#include "platform/text/quoted_text.h"
 #include "share/host_endpoint.h"
 #include "share/http_request.h"
 
@@ -35,11 +34,8 @@ MetricsServer::~MetricsServer() {
 }
 
 bool MetricsServer::listen(const ListenAddress& where, std::string& error) {
-  const QHostAddress host = hostAddress(where.host);
-  if (host.isNull()) {
-    error = "not an address: " + platform::quotedValue(where.host);
-    return false;
-  }
+  const QHostAddress host = listenHost(where.host, error);
+  if (host.isNull()) return false;
   server_.setListenBacklogSize(limits_.listenBacklog);
   if (server_.listen(host, where.port)) return true;
   error = server_.errorString().toStdString();

@@ -5,7 +5,6 @@
 #include <QHostAddress>
 #include <algorithm>
 
-#include "platform/text/quoted_text.h"
 #include "share/client_socket.h"
 #include "share/host_endpoint.h"
 
@@ -32,11 +31,8 @@ UbxServer::UbxServer(platform::TraceNotes* notes, ServerLimits limits)
 UbxServer::~UbxServer() = default;
 
 bool UbxServer::listen(const ListenAddress& address, std::string& error) {
-  const QHostAddress host = hostAddress(address.host);
-  if (host.isNull()) {
-    error = "not an address: " + platform::quotedValue(address.host);
-    return false;
-  }
+  const QHostAddress host = listenHost(address.host, error);
+  if (host.isNull()) return false;
   if (!server_.listen(host, address.port)) {
     error = "cannot listen on " + endpointText(host, address.port) + ": " +
             server_.errorString().toStdString();
