@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "device/input_reports.h"
-#include "platform/hid_backend.h"
+#include "platform/hid/hid_backend.h"
 #include "ui/model/controls.h"
 
 namespace {

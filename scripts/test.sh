@@ -28,13 +28,17 @@ done
 # --- The Windows program, cross-built and tested under wine. ---
 bash scripts/windows/test.sh "$logs/windows.log" || status=1
 
-# --- Fuzzing of the UBX parser: about a minute, only where clang++ exists. ---
+# --- Fuzzing of every parser of untrusted bytes: about a minute in all, only
+# where clang++ exists. ---
 if command -v clang++ >/dev/null 2>&1; then
+  targets=(ubx_parser client_frames http_request hid_replay settings_file report_descriptor)
   cmake --preset fuzz >/dev/null
-  cmake --build build-fuzz -j "$jobs" --target ubx_parser_fuzz
-  mkdir "$logs/corpus"
-  ./build-fuzz/fuzz/ubx_parser_fuzz -max_total_time=60 -print_final_stats=1 \
-    "$logs/corpus" fuzz/corpus/ubx_parser || status=1
+  cmake --build build-fuzz -j "$jobs" --target "${targets[@]/%/_fuzz}"
+  for target in "${targets[@]}"; do
+    mkdir "$logs/$target"
+    ./build-fuzz/fuzz/"$target"_fuzz -max_total_time=10 -print_final_stats=1 \
+      "$logs/$target" fuzz/corpus/"$target" || status=1
+  done
 fi
 
 total=0

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "build_config.h"
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 
 namespace gpsdo::sim {
 namespace {

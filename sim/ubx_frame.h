@@ -11,6 +11,9 @@
 
 namespace gpsdo::sim {
 
+// The frame is defined here again, apart from gnss/ubx_frame.h, on purpose: a
+// second implementation, so that a wrong number in either fails the tests
+// instead of agreeing with itself.
 inline constexpr std::uint8_t kSync1 = 0xB5;
 inline constexpr std::uint8_t kSync2 = 0x62;
 inline constexpr std::uint8_t kClassNav = 0x01;

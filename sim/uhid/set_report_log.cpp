@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "sim/uhid/set_report_log.h"
 
-#include "platform/private_file.h"
+#include "platform/files/private_file.h"
 
 namespace gpsdo::sim::uhid {
 

@@ -13,7 +13,7 @@
 #include "device/device_link.h"
 #include "device/receiver_bytes.h"
 #include "gnss/message_rate.h"
-#include "platform/hid_backend.h"
+#include "platform/hid/hid_backend.h"
 #include "platform/services.h"
 #include "ui/model/display_format.h"
 #include "ui/model/main_window.h"

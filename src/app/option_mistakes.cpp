@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 
 namespace gpsdo::app {
 namespace {

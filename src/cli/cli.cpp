@@ -12,9 +12,9 @@
 #include "cli/command_help.h"
 #include "cli/commands.h"
 #include "device/udev_rules.h"
-#include "platform/hid_replay.h"
-#include "platform/hid_trace.h"
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
+#include "platform/trace/hid_replay.h"
+#include "platform/trace/hid_trace.h"
 #include "sim/simulation_options.h"
 
 namespace gpsdo::cli {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "cli/device_listing.h"
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 
 namespace gpsdo::cli {
 namespace {

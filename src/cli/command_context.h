@@ -13,7 +13,7 @@
 #include "cli/device_session.h"
 #include "cli/runtime.h"
 #include "device/device_link.h"
-#include "platform/hid_backend.h"
+#include "platform/hid/hid_backend.h"
 
 namespace gpsdo::cli {
 

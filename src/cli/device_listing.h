@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "device/device_link.h"
-#include "platform/hid_backend.h"
+#include "platform/hid/hid_backend.h"
 
 namespace gpsdo::cli {
 

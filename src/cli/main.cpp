@@ -11,8 +11,8 @@
 #include "build_config.h"
 #include "cli/cli.h"
 #include "device/supported_models.h"
-#include "platform/stop_signals.h"
-#include "platform/system_hid.h"
+#include "platform/hid/system_hid.h"
+#include "platform/os/stop_signals.h"
 #include "sim/real_time_simulation.h"
 
 #if defined(_WIN32)

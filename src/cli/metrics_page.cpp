@@ -172,12 +172,4 @@ std::string metricsPage(const std::vector<DeviceSnapshot>& devices,
   return page;
 }
 
-std::string landingPage() {
-  return std::string(
-             "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\">"
-             "<title>gpsdo-cli exporter</title></head>\n<body>\n<h1>gpsdo-cli exporter</h1>\n"
-             "<p>Version ") +
-         build::kVersion + "</p>\n<p><a href=\"/metrics\">Metrics</a></p>\n</body>\n</html>\n";
-}
-
 }  // namespace gpsdo::cli

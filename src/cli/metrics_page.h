@@ -14,7 +14,4 @@ namespace gpsdo::cli {
 std::string metricsPage(const std::vector<DeviceSnapshot>& devices,
                         const std::vector<std::string>& awaited);
 
-// The HTML page at /: what serves here, its version, a link to the metrics.
-std::string landingPage();
-
 }  // namespace gpsdo::cli

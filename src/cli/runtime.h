@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/exit_codes.h"
-#include "platform/hid_backend.h"
+#include "platform/hid/hid_backend.h"
 #include "sim/simulation_options.h"
 
 namespace gpsdo::cli {

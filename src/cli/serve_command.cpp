@@ -5,10 +5,10 @@
 #include "cli/device_fleet.h"
 #include "cli/fleet_sharing.h"
 #include "cli/metrics_page.h"
-#include "cli/metrics_server.h"
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 #include "share/host_endpoint.h"
 #include "share/listen_address.h"
+#include "share/metrics_server.h"
 
 namespace gpsdo::cli {
 namespace {
@@ -93,7 +93,8 @@ int runServe(CommandContext& context) {
   if (ubx && !sharing.start(options, fleet, exitCode)) return exitCode;
   if (!metricsAddress) return runUntilStopped(context, fleet);
 
-  MetricsServer metrics([&fleet] { return metricsPage(fleet.snapshots(), fleet.awaited()); });
+  share::MetricsServer metrics(
+      [&fleet] { return metricsPage(fleet.snapshots(), fleet.awaited()); });
   if (!metrics.listen(*metricsAddress, error)) {
     return context.fail(ExitCode::Failure,
                         "--metrics: cannot listen on " +

@@ -6,8 +6,8 @@
 #include "cli/device_listing.h"
 #include "cli/settings_apply.h"
 #include "cli/settings_file.h"
-#include "platform/file_save.h"
-#include "platform/quoted_text.h"
+#include "platform/files/whole_file.h"
+#include "platform/text/quoted_text.h"
 
 namespace gpsdo::cli {
 namespace {

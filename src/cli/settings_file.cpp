@@ -9,7 +9,7 @@
 
 #include "cli/json_keys.h"
 #include "device/device_link.h"
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 #include "ui/receiver_option_handlers.h"
 
 namespace gpsdo::cli {

@@ -9,7 +9,7 @@
 #include "cli/frequency_units.h"
 #include "device/decimal_number.h"
 #include "device/device_link.h"
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 #include "ui/receiver_option_handlers.h"
 #include "ui/settings_view.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "device/supported_models.h"
-#include "platform/hid_backend.h"
+#include "platform/hid/hid_backend.h"
 
 namespace gpsdo::ui {
 class ComboBox;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "build_config.h"
-#include "platform/hid_id_filter.h"
+#include "platform/hid/hid_id_filter.h"
 
 namespace gpsdo::device {
 

@@ -22,9 +22,6 @@ enum State : std::uint16_t {
 
 // Never a class or an ID: the frame is abandoned there.
 constexpr std::uint8_t kAbandonByte = 0xFF;
-// The bytes of a frame before its class byte, which a search again leaves out.
-constexpr std::size_t kSyncBytes = 2;
-constexpr std::size_t kHeaderBytes = 6;  // sync pair, class, ID, length
 constexpr int kByteShift = 8;
 constexpr unsigned kByteMask = 0xFF;
 
@@ -49,11 +46,11 @@ std::size_t UbxParser::bytesTaken() const {
     case kHuntSync1:
       return 0;
     case kPayload:
-      return kHeaderBytes + static_cast<std::size_t>(ubxCount_);
+      return kUbxHeaderLength + static_cast<std::size_t>(ubxCount_);
     case kChecksumA:
-      return kHeaderBytes + length;
+      return kUbxHeaderLength + length;
     case kChecksumB:
-      return kHeaderBytes + length + 1;
+      return kUbxHeaderLength + length + 1;
     default:  // the header: one byte per state
       return ubxState_;
   }
@@ -67,11 +64,6 @@ void UbxParser::startFrame(const std::uint8_t* at) {
     if (rescanOldBytes_ > index) frameOldBytes_ = rescanOldBytes_ - index;
   }
   frameLate_ = frameOldBytes_ > 0;
-}
-
-void UbxParser::updateUbxChecksum(std::uint8_t byte) {
-  ubxCkA_ = (ubxCkA_ + byte) & kByteMask;
-  ubxCkB_ = (ubxCkB_ + ubxCkA_) & kByteMask;
 }
 
 void UbxParser::feedUbxByte(std::uint8_t byte) {
@@ -98,11 +90,12 @@ void UbxParser::searchFailedFrameAgain(std::uint8_t failedByte) {
     std::memcpy(&rescan_[n], payload_->data(), static_cast<std::size_t>(ubxLength_));
     n += static_cast<std::size_t>(ubxLength_);
   }
-  if (ubxState_ > kChecksumA) rescan_[n++] = static_cast<std::uint8_t>(ubxCkA_);
+  if (ubxState_ > kChecksumA) rescan_[n++] = checksum_.a();
   rescan_[n++] = failedByte;
 
   // rescan_[i] is the byte i + 2 of the failed frame; the failed byte is of this read.
-  rescanOldBytes_ = frameOldBytes_ > kSyncBytes ? frameOldBytes_ - kSyncBytes : 0;
+  // The sync pair is what a search again leaves out.
+  rescanOldBytes_ = frameOldBytes_ > kUbxSyncLength ? frameOldBytes_ - kUbxSyncLength : 0;
   // A frame that fails in here began in here: search again after its start.
   const std::uint8_t* p = rescan_.data();
   const std::uint8_t* const end = p + n;
@@ -138,14 +131,7 @@ const std::uint8_t* UbxParser::takePayload(const std::uint8_t* p, const std::uin
   const auto run =
       std::min(static_cast<std::size_t>(end - p), static_cast<std::size_t>(ubxLength_ - ubxCount_));
   std::memcpy(payload_->data() + ubxCount_, p, run);
-  unsigned ckA = ubxCkA_;
-  unsigned ckB = ubxCkB_;
-  for (std::size_t i = 0; i < run; ++i) {
-    ckA += p[i];
-    ckB += ckA;
-  }
-  ubxCkA_ = ckA & kByteMask;
-  ubxCkB_ = ckB & kByteMask;
+  checksum_.add({p, run});
   ubxCount_ = static_cast<std::int16_t>(ubxCount_ + static_cast<std::int16_t>(run));
   if (ubxCount_ == ubxLength_) ubxState_ = kChecksumA;
   return p + run;
@@ -156,8 +142,7 @@ bool UbxParser::takeFrameByte(const std::uint8_t* at) {
   switch (ubxState_) {
     case kSync2:
       if (byte == kUbxSync2) {
-        ubxCkA_ = 0;
-        ubxCkB_ = 0;
+        checksum_ = {};
         ubxState_ = kClass;
       } else if (byte == kUbxSync1) {
         startFrame(at);  // the hunt goes on from here
@@ -167,36 +152,36 @@ bool UbxParser::takeFrameByte(const std::uint8_t* at) {
       return true;
     case kClass:
       if (byte == kAbandonByte) return false;
-      updateUbxChecksum(byte);
+      checksum_.add(byte);
       ubxClass_ = byte;
       ubxState_ = kId;
       return true;
     case kId:
       if (byte == kAbandonByte) return false;
-      updateUbxChecksum(byte);
+      checksum_.add(byte);
       ubxId_ = byte;
       ubxState_ = kLengthLow;
       return true;
     case kLengthLow:
-      updateUbxChecksum(byte);
+      checksum_.add(byte);
       ubxLength_ = byte;
       ubxState_ = kLengthHigh;
       return true;
     case kLengthHigh: {
-      const unsigned length = (unsigned{byte} << kByteShift) | static_cast<unsigned>(ubxLength_);
+      const std::size_t length = ubxDeclaredLength(static_cast<std::uint8_t>(ubxLength_), byte);
       if (length > kUbxLongestPayload) return false;
-      updateUbxChecksum(byte);
+      checksum_.add(byte);
       ubxLength_ = static_cast<std::int16_t>(length);
       ubxCount_ = 0;
       ubxState_ = ubxLength_ == 0 ? kChecksumA : kPayload;
       return true;
     }
     case kChecksumA:
-      if (byte != ubxCkA_) return false;
+      if (byte != checksum_.a()) return false;
       ubxState_ = kChecksumB;
       return true;
     default:  // kChecksumB
-      if (byte != ubxCkB_) return false;
+      if (byte != checksum_.b()) return false;
       handleUbxMessage();
       ubxState_ = kHuntSync1;
       return true;

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "device/input_reports.h"
+#include "gnss/ubx_frame.h"
 
 namespace gpsdo::gnss {
 
@@ -17,8 +18,6 @@ inline constexpr std::size_t kUbxPayloadSize = 64001;
 // The longest message we decode, a NAV-SAT with 255 satellite blocks; a frame
 // that declares more is abandoned.
 inline constexpr std::size_t kUbxLongestPayload = 8 + 12 * 255;
-inline constexpr std::uint8_t kUbxSync1 = 0xB5;
-inline constexpr std::uint8_t kUbxSync2 = 0x62;
 inline constexpr std::uint8_t kUbxClassNav = 0x01;
 inline constexpr std::uint8_t kUbxIdNavPvt = 0x07;
 inline constexpr std::uint8_t kUbxIdNavClock = 0x22;
@@ -64,7 +63,6 @@ class UbxParser final : public device::UbxByteSink {
   const std::uint8_t* takePayload(const std::uint8_t* p, const std::uint8_t* end);
   // Every state but the hunt and the payload's; false when the frame fails.
   bool takeFrameByte(const std::uint8_t* at);
-  void updateUbxChecksum(std::uint8_t byte);
   void handleUbxMessage();
   // A frame failed at the byte failedByte: its bytes after the first sync
   // character are searched again, from the fields and the payload buffer.
@@ -81,9 +79,7 @@ class UbxParser final : public device::UbxByteSink {
   std::uint8_t ubxId_ = 0;
   std::int16_t ubxLength_ = 0;
   std::int16_t ubxCount_ = 0;
-  // Checksum bytes (0 to 255) held in whole words.
-  unsigned ubxCkA_ = 0;
-  unsigned ubxCkB_ = 0;
+  UbxChecksum checksum_;
   // The first sync character of the frame in progress, when it lies in rescan_.
   const std::uint8_t* frameStart_ = nullptr;
   // Of the frame in progress, how many bytes came before the current read;

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "platform/stop_signals.h"
+#include "platform/os/stop_signals.h"
 
 namespace gpsdo::qt {
 

@@ -1,21 +1,20 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "share/client_frames.h"
 
-#include "gnss/ubx_parser.h"
-
 namespace gpsdo::share {
 namespace {
 
+using gnss::kUbxChecksumLength;
+using gnss::kUbxHeaderLength;
+using gnss::kUbxLengthOffset;
 using gnss::kUbxSync1;
 using gnss::kUbxSync2;
-constexpr std::size_t kHeaderSize = 6;
-constexpr std::size_t kChecksumSize = 2;
-constexpr std::size_t kLengthOffset = 4;
+using gnss::kUbxSyncLength;
 
 }  // namespace
 
 ClientFrames::ClientFrames()
-    : frame_(std::make_unique<std::array<std::uint8_t, kLargestUbxFrame>>()) {}
+    : frame_(std::make_unique<std::array<std::uint8_t, gnss::kUbxLongestFrame>>()) {}
 
 void ClientFrames::feed(std::span<const std::uint8_t> bytes, std::size_t largestPayload,
                         Sink& sink) {
@@ -34,24 +33,25 @@ void ClientFrames::take(std::uint8_t byte, std::size_t largestPayload, Sink& sin
     return;
   }
   frame[size_++] = byte;
-  if (size_ == kHeaderSize) {
-    const std::size_t length = frame[kLengthOffset] | (std::size_t{frame[kLengthOffset + 1]} << 8);
+  if (size_ == kUbxHeaderLength) {
+    const std::size_t length =
+        gnss::ubxDeclaredLength(frame[kUbxLengthOffset], frame[kUbxLengthOffset + 1]);
     if (length > largestPayload) {
       sink.oversized(frame[2], frame[3], length);
       abandonHeader(largestPayload, sink);
       return;
     }
-    expected_ = kHeaderSize + length + kChecksumSize;
+    expected_ = kUbxHeaderLength + length + kUbxChecksumLength;
   }
-  if (size_ > kHeaderSize && size_ == expected_) finish(sink);
+  if (size_ > kUbxHeaderLength && size_ == expected_) finish(sink);
 }
 
 // The five bytes after the sync byte are searched again. The write position
 // stays behind the read position, and a nested abandonment holds fewer bytes.
 void ClientFrames::abandonHeader(std::size_t largestPayload, Sink& sink) {
   strayBytes_ += 2;
-  const std::array<std::uint8_t, kHeaderSize - 1> rest{(*frame_)[1], (*frame_)[2], (*frame_)[3],
-                                                       (*frame_)[4], (*frame_)[5]};
+  const std::array<std::uint8_t, kUbxHeaderLength - 1> rest{
+      (*frame_)[1], (*frame_)[2], (*frame_)[3], (*frame_)[4], (*frame_)[5]};
   size_ = 0;
   expected_ = 0;
   for (const std::uint8_t byte : rest) take(byte, largestPayload, sink);
@@ -59,19 +59,17 @@ void ClientFrames::abandonHeader(std::size_t largestPayload, Sink& sink) {
 
 void ClientFrames::finish(Sink& sink) {
   const auto& frame = *frame_;
-  std::uint8_t a = 0;
-  std::uint8_t b = 0;
-  for (std::size_t i = 2; i < size_ - kChecksumSize; ++i) {
-    a = static_cast<std::uint8_t>(a + frame[i]);
-    b = static_cast<std::uint8_t>(b + a);
-  }
-  const std::size_t length = size_ - kHeaderSize - kChecksumSize;
+  const std::size_t length = size_ - kUbxHeaderLength - kUbxChecksumLength;
+  gnss::UbxChecksum checksum;
+  checksum.add(
+      std::span(frame).subspan(kUbxSyncLength, size_ - kUbxSyncLength - kUbxChecksumLength));
   size_ = 0;
-  if (a != frame[kHeaderSize + length] || b != frame[kHeaderSize + length + 1]) {
+  if (checksum.a() != frame[kUbxHeaderLength + length] ||
+      checksum.b() != frame[kUbxHeaderLength + length + 1]) {
     ++badChecksums_;
     return;
   }
-  sink.frame(UbxMessage{frame[2], frame[3], std::span(frame).subspan(kHeaderSize, length)});
+  sink.frame(UbxMessage{frame[2], frame[3], std::span(frame).subspan(kUbxHeaderLength, length)});
 }
 
 }  // namespace gpsdo::share

@@ -13,10 +13,9 @@
 #include <memory>
 #include <span>
 
-namespace gpsdo::share {
+#include "gnss/ubx_frame.h"
 
-// The largest frame UBX can declare: 6 header bytes, 65535 payload bytes, 2 checksum bytes.
-inline constexpr std::size_t kLargestUbxFrame = 6 + 65535 + 2;
+namespace gpsdo::share {
 
 struct UbxMessage {
   std::uint8_t messageClass = 0;
@@ -49,8 +48,8 @@ class ClientFrames {
   void abandonHeader(std::size_t largestPayload, Sink& sink);
   void finish(Sink& sink);
 
-  std::unique_ptr<std::array<std::uint8_t, kLargestUbxFrame>> frame_;  // allocated once
-  std::size_t size_ = 0;                                               // bytes of frame_ held
+  std::unique_ptr<std::array<std::uint8_t, gnss::kUbxLongestFrame>> frame_;  // allocated once
+  std::size_t size_ = 0;                                                     // bytes of frame_ held
   std::size_t expected_ = 0;  // whole frame's size, once the length is in
   std::size_t badChecksums_ = 0;
   std::size_t strayBytes_ = 0;

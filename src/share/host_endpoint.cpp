@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "share/host_endpoint.h"
 
+#include "platform/text/quoted_text.h"
+
 namespace gpsdo::share {
 
 QHostAddress hostAddress(const std::string& host) {
   if (host == "localhost") return QHostAddress(QHostAddress::LocalHost);
   return QHostAddress(QString::fromStdString(host));
+}
+
+QHostAddress listenHost(const std::string& host, std::string& error) {
+  const QHostAddress address = hostAddress(host);
+  if (address.isNull()) error = "not an address: " + platform::quotedValue(host);
+  return address;
 }
 
 std::string endpointText(const QHostAddress& host, quint16 port) {

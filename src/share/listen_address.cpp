@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 
 namespace gpsdo::share {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 #include "share/listen_address.h"
 #include "share/ubx_recorder.h"
 #include "share/ubx_server.h"

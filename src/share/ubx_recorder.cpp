@@ -5,19 +5,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/private_file.h"
-#include "platform/quoted_text.h"
+#include "gnss/ubx_frame.h"
+#include "platform/files/private_file.h"
+#include "platform/text/quoted_text.h"
 
 namespace gpsdo::share {
 namespace {
 
-// UBX: B5 62, class, id, a little-endian payload length, payload, two checksum bytes.
-constexpr std::uint8_t kSync1 = 0xB5;
-constexpr std::uint8_t kSync2 = 0x62;
-constexpr std::size_t kHeaderLength = 6;
-constexpr std::size_t kFrameOverhead = 8;
-// The longest frame there is; a longer wait means no frame at all.
-constexpr std::size_t kLongestFrame = kFrameOverhead + 0xFFFF;
 // Whole frames a stalled reader of a FIFO or pipe may leave waiting: minutes
 // of the stream, then the recording stops rather than the program.
 constexpr std::size_t kLongestBacklog = 1 << 20;
@@ -25,7 +19,7 @@ constexpr std::size_t kLongestBacklog = 1 << 20;
 }  // namespace
 
 UbxRecorder::UbxRecorder() {
-  pending_.reserve(kLongestBacklog + 2 * kLongestFrame);
+  pending_.reserve(kLongestBacklog + 2 * gnss::kUbxLongestFrame);
 }
 
 UbxRecorder::~UbxRecorder() {
@@ -50,14 +44,15 @@ std::size_t UbxRecorder::wholeFramesEnd() const {
   std::size_t at = 0;
   const std::size_t size = pending_.size();
   while (at < size) {
-    if (pending_[at] != kSync1 || (at + 1 < size && pending_[at + 1] != kSync2)) {
+    if (pending_[at] != gnss::kUbxSync1 || (at + 1 < size && pending_[at + 1] != gnss::kUbxSync2)) {
       ++at;  // a byte outside any frame goes as it came
       continue;
     }
-    if (at + kHeaderLength > size) return at;
-    const std::size_t length = pending_[at + 4] | (pending_[at + 5] << 8);
-    if (at + kFrameOverhead + length > size) return at;
-    at += kFrameOverhead + length;
+    if (at + gnss::kUbxHeaderLength > size) return at;
+    const std::size_t length = gnss::ubxDeclaredLength(pending_[at + gnss::kUbxLengthOffset],
+                                                       pending_[at + gnss::kUbxLengthOffset + 1]);
+    if (at + gnss::kUbxFrameOverhead + length > size) return at;
+    at += gnss::kUbxFrameOverhead + length;
   }
   return at;
 }
@@ -67,7 +62,7 @@ void UbxRecorder::receiverBytes(std::span<const std::uint8_t> bytes) {
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
   std::size_t ready = wholeFramesEnd();
   // What waits longer than the longest frame was never one.
-  if (pending_.size() - ready > kLongestFrame) ready = pending_.size();
+  if (pending_.size() - ready > gnss::kUbxLongestFrame) ready = pending_.size();
   std::size_t written = 0;
   bool ok = true;
   while (ok && written < ready) {

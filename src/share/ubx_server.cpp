@@ -1,30 +1,20 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "share/ubx_server.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <algorithm>
-#include <chrono>
 
-#include "platform/quoted_text.h"
 #include "share/client_socket.h"
 #include "share/host_endpoint.h"
 
 namespace gpsdo::share {
-namespace {
-
-std::int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-}  // namespace
 
 struct UbxServer::Client {
   std::unique_ptr<ClientSocket> socket;
   std::string name;
   std::unique_ptr<ClientWriter> writer;  // writable mode only
-  std::int64_t lastProgressMs = 0;       // took stream bytes or sent some
+  QElapsedTimer progress;                // since it took stream bytes or sent some
   bool ended = false;                    // its sending: half-closed, or gone
   bool closed = false;
 };
@@ -41,11 +31,8 @@ UbxServer::UbxServer(platform::TraceNotes* notes, ServerLimits limits)
 UbxServer::~UbxServer() = default;
 
 bool UbxServer::listen(const ListenAddress& address, std::string& error) {
-  const QHostAddress host = hostAddress(address.host);
-  if (host.isNull()) {
-    error = "not an address: " + platform::quotedValue(address.host);
-    return false;
-  }
+  const QHostAddress host = listenHost(address.host, error);
+  if (host.isNull()) return false;
   if (!server_.listen(host, address.port)) {
     error = "cannot listen on " + endpointText(host, address.port) + ": " +
             server_.errorString().toStdString();
@@ -77,7 +64,7 @@ void UbxServer::accept(qintptr descriptor) {
   Client* raw = client.get();
   const auto socket = static_cast<socket_calls::Descriptor>(descriptor);
   client->name = socket_calls::peerName(socket);
-  client->lastProgressMs = nowMs();
+  client->progress.start();
   if (queue_) client->writer = std::make_unique<ClientWriter>(*queue_, notes_, client->name);
   ClientSocket::Events events;
   // A read-only server drains what clients send and ignores it.
@@ -88,7 +75,7 @@ void UbxServer::accept(qintptr descriptor) {
     raw->ended = true;
     if (notes_) notes_->note("ubx-server " + raw->name + " ended its sending; still served");
   };
-  events.progressed = [raw] { raw->lastProgressMs = nowMs(); };
+  events.progressed = [raw] { raw->progress.start(); };
   events.failed = [this, raw](const std::string& why) { close(*raw, "disconnected: " + why); };
   client->socket =
       std::make_unique<ClientSocket>(socket, limits_.clientBufferBytes,
@@ -103,7 +90,7 @@ void UbxServer::accept(qintptr descriptor) {
 void UbxServer::makeRoom() {
   const auto before = [](const Client& a, const Client& b) {
     if (a.ended != b.ended) return a.ended;
-    return a.lastProgressMs < b.lastProgressMs;
+    return a.progress.msecsSinceReference() < b.progress.msecsSinceReference();
   };
   Client* first = nullptr;
   for (auto& client : clients_) {
@@ -113,10 +100,9 @@ void UbxServer::makeRoom() {
 }
 
 void UbxServer::dropStalled() {
-  const std::int64_t now = nowMs();
   for (auto& client : clients_) {
     if (!client->closed && client->socket->waiting() > 0 &&
-        now - client->lastProgressMs > limits_.stallLimitMs) {
+        client->progress.hasExpired(limits_.stallLimitMs)) {
       close(*client,
             "dropped: took nothing for " + std::to_string(limits_.stallLimitMs / 1000) + " s");
     }

@@ -7,7 +7,7 @@
 
 #include "device/device_link.h"
 #include "device/feature_protocol.h"
-#include "platform/hid_backend.h"
+#include "platform/hid/hid_backend.h"
 #include "platform/services.h"
 #include "ui/model/display_format.h"
 #include "ui/model/main_window.h"

@@ -15,14 +15,14 @@
 
 #include "cli/cli.h"
 #include "cli/exit_codes.h"
+#include "platform/hid/forwarding_hid.h"
 #include "sim/simulated_backend.h"
 #include "sim/simulation_options.h"
-#include "tests/support/forwarding_hid.h"
 
 namespace gpsdo::cli::testing {
 
 // Hands the fixture's backend to one run without giving it away.
-class BorrowedBackend final : public gpsdo::testing::ForwardingHid {
+class BorrowedBackend final : public platform::ForwardingHid {
  public:
   using ForwardingHid::ForwardingHid;
 };

@@ -15,8 +15,9 @@
 #include "build_config.h"
 #include "cli/device_fleet.h"
 #include "cli/metrics_page.h"
-#include "cli/metrics_server.h"
 #include "device/supported_models.h"
+#include "share/http_request.h"
+#include "share/metrics_server.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/under_wine.h"
 
@@ -148,7 +149,7 @@ std::string fetch(quint16 port, const QByteArray& request) {
 }
 
 TEST_F(ServeTest, AnswersOnlyAPlainGetOfTheMetrics) {
-  MetricsServer server([] { return std::string("gpsdo_connected{serial=\"A\"} 1\n"); });
+  share::MetricsServer server([] { return std::string("gpsdo_connected{serial=\"A\"} 1\n"); });
   std::string error;
   ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
   const std::string ok = fetch(server.port(), "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
@@ -163,10 +164,10 @@ TEST_F(ServeTest, AnswersOnlyAPlainGetOfTheMetrics) {
 
 // A browser at / finds what serves there and the way to the metrics.
 TEST_F(ServeTest, TheRootIsALandingPage) {
-  MetricsServer server([] { return std::string("x 1\n"); });
+  share::MetricsServer server([] { return std::string("x 1\n"); });
   std::string error;
   ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
-  const std::string page = landingPage();
+  const std::string page = share::landingPage();
   EXPECT_NE(page.find("<a href=\"/metrics\">"), std::string::npos) << page;
   EXPECT_NE(page.find(build::kVersion), std::string::npos) << page;
   const std::string head =
@@ -190,7 +191,7 @@ TEST_F(ServeTest, TheRootIsALandingPage) {
 // What HTTP/1.1 asks of a server besides the plain GET.
 TEST_F(ServeTest, HeadAbsoluteTargetsAndVersions) {
   const std::string page = "gpsdo_connected{serial=\"A\"} 1\n";
-  MetricsServer server([&page] { return page; });
+  share::MetricsServer server([&page] { return page; });
   std::string error;
   ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
   const std::string here = "127.0.0.1:" + std::to_string(server.port());
@@ -250,7 +251,7 @@ bool pumpUntil(const std::function<bool()>& done) {
 // Connections that close at any moment, before or after sending, or that
 // send their request and go without reading: each gives its place back.
 TEST_F(ServeTest, ABurstOfConnectAndCloseLeavesEveryPlaceFree) {
-  MetricsServer server([] { return std::string("x 1\n"); });
+  share::MetricsServer server([] { return std::string("x 1\n"); });
   std::string error;
   ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
   for (int batch = 0; batch < 10; ++batch) {
@@ -277,10 +278,10 @@ TEST_F(ServeTest, ABurstOfConnectAndCloseLeavesEveryPlaceFree) {
 // scrape is still answered, with room for them all and with room for far
 // fewer (the oldest still sending gives its place up).
 TEST_F(ServeTest, IdleAndSlowConnectionsCannotHoldAScraperOff) {
-  for (const std::size_t places : {MetricsLimits{}.connections, std::size_t{32}}) {
-    MetricsLimits limits;
+  for (const std::size_t places : {share::MetricsLimits{}.connections, std::size_t{32}}) {
+    share::MetricsLimits limits;
     limits.connections = places;
-    MetricsServer server([] { return std::string("x 1\n"); }, limits);
+    share::MetricsServer server([] { return std::string("x 1\n"); }, limits);
     std::string error;
     ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
     std::vector<std::unique_ptr<QTcpSocket>> idle;
@@ -311,7 +312,7 @@ TEST_F(ServeTest, ConnectionsBeyondTheLimitWaitTheirTurn) {
   // Under wine the server notices the closed idle clients only after the
   // waiting client's own time is up (with a pause before it, it passes).
   if (gpsdo::test::underWine()) GTEST_SKIP() << "wine notices closed peers too late for this test";
-  MetricsServer server([] { return std::string("x 1\n"); });
+  share::MetricsServer server([] { return std::string("x 1\n"); });
   std::string error;
   ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
   std::vector<std::unique_ptr<QTcpSocket>> idle;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "headless_window.h"
-#include "platform/hid_replay.h"
+#include "platform/trace/hid_replay.h"
 #include "recorded_devices.h"
 #include "window_state.h"
 

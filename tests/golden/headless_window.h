@@ -8,7 +8,7 @@
 
 #include "app/frm_main.h"
 #include "build_config.h"
-#include "platform/hid_backend.h"
+#include "platform/hid/hid_backend.h"
 #include "platform/null_services.h"
 
 namespace gpsdo::golden {

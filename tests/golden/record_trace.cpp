@@ -19,9 +19,9 @@
 
 #include "device/supported_models.h"
 #include "headless_window.h"
-#include "platform/hid_trace.h"
-#include "platform/hidapi_backend.h"
-#include "platform/sleep_pauser.h"
+#include "platform/hid/hidapi_backend.h"
+#include "platform/os/sleep_pauser.h"
+#include "platform/trace/hid_trace.h"
 #include "recorded_devices.h"
 #include "sim/simulated_backend.h"
 #include "sim/simulation_options.h"

@@ -17,18 +17,27 @@ struct Layer {
 
 constexpr Layer kLayers[] = {
     {"build_config.h", ""},  // the build settings, generated at configure time
+    // The platform: what the upper layers are handed (services, trace notes),
+    // then its rooms, each on those it needs.
     {"platform", ""},
+    {"platform/text", ""},
+    {"platform/os", "platform"},
+    {"platform/files", "platform/os"},
+    {"platform/hid", "platform/os platform/text"},
+    {"platform/trace", "platform/hid platform/files"},
     {"ui/model", ""},
-    {"device", "platform ui/model build_config.h"},
+    {"device",
+     "platform platform/text platform/os platform/files platform/hid platform/trace "
+     "ui/model build_config.h"},
     {"gnss", "device"},
     {"ui", "gnss"},
     {"diag", "ui"},
     {"app", "diag"},
-    {"share", "app"},
+    {"share", "gnss"},
     {"qt", "app"},
     {"cli", "app sim share"},
     // Beside the core, on the platform alone: it keeps its own protocol.
-    {"sim", "platform build_config.h"},
+    {"sim", "platform/hid platform/files platform/text build_config.h"},
     {"sim/uhid", "sim"},
     // The window program's entry, linked with the Qt front end.
     {"app/main.cpp", "qt sim share"},

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "platform/file_save.h"
-#include "platform/private_file.h"
+#include "platform/files/private_file.h"
+#include "platform/files/whole_file.h"
 
 namespace gpsdo::platform {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/file_time.h"
+#include "platform/os/file_time.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/hid_replay.h"
+#include "platform/trace/hid_replay.h"
 
 namespace gpsdo::platform {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/hid_replay.h"
+#include "platform/trace/hid_replay.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hid_trace.h"
+#include "platform/trace/hid_trace.h"
 
 namespace gpsdo::platform {
 namespace {

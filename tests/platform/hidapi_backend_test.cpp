@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/hidapi_backend.h"
+#include "platform/hid/hidapi_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/report_lengths.h"
+#include "platform/hid/report_lengths.h"
 
 namespace gpsdo::platform {
 namespace {

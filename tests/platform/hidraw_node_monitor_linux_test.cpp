@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Real inotify on a folder of this test's own that stands for /dev.
 
-#include "platform/hidraw_node_monitor_linux.h"
+#include "platform/hid/hidraw_node_monitor_linux.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/hid_enumeration_cache.h"
+#include "platform/hid/hid_enumeration_cache.h"
 
 namespace gpsdo::platform {
 namespace {

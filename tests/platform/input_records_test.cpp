@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/input_records.h"
+#include "platform/hid/input_records.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/private_file.h"
+#include "platform/files/private_file.h"
 
 #include <gtest/gtest.h>
 

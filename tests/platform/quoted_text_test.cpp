@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/quoted_text.h"
+#include "platform/text/quoted_text.h"
 
 #include <gtest/gtest.h>
 

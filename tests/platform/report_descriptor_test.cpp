@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/report_descriptor.h"
+#include "platform/hid/report_descriptor.h"
 
 #include <gtest/gtest.h>
 

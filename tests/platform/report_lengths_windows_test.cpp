@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/hid_caps_windows.h"
+#include "platform/hid/hid_caps_windows.h"
 
 namespace gpsdo::platform {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/serial_number.h"
+#include "platform/hid/serial_number.h"
 
 #include <gtest/gtest.h>
 

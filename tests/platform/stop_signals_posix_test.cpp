@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/stop_signals.h"
+#include "platform/os/stop_signals.h"
 
 namespace {
 

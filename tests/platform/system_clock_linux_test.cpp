@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_clock.h"
+#include "platform/os/system_clock.h"
 
 namespace gpsdo::platform {
 namespace {

@@ -2,7 +2,7 @@
 // The Windows clock setter's conversion, through Windows' own FILETIME code.
 #include <gtest/gtest.h>
 
-#include "platform/system_time_windows.h"
+#include "platform/os/system_time_windows.h"
 
 namespace gpsdo::platform {
 namespace {

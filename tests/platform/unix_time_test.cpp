@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/unix_time.h"
+#include "platform/os/unix_time.h"
 
 #include <gtest/gtest.h>
 

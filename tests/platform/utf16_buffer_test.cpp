@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/utf16_buffer.h"
+#include "platform/text/utf16_buffer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#include "platform/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 #include <gtest/gtest.h>
 

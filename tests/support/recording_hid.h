@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hid_backend.h"
+#include "platform/hid/hid_backend.h"
 
 namespace gpsdo::testing {
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <regex>
 
-#include "platform/hid_trace.h"
+#include "platform/trace/hid_trace.h"
 #include "tests/vm/stack_check.h"
 #include "ui/access_notice.h"
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/forwarding_hid.h"
+#include "platform/hid/forwarding_hid.h"
 
 namespace gpsdo::vmtest {
 
-class FeatureRecorder : public testing::ForwardingHid {
+class FeatureRecorder : public platform::ForwardingHid {
  public:
   using ForwardingHid::ForwardingHid;
 

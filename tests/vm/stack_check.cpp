@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "gnss/message_rate.h"
-#include "platform/hidraw_node_monitor_linux.h"
+#include "platform/hid/hidraw_node_monitor_linux.h"
 #include "sim/simulated_receiver.h"
 #include "tests/vm/set_report_log_reader.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/report_descriptor.h"
+#include "platform/hid/report_descriptor.h"
 #include "sim/uhid/report_descriptor_builder.h"
 #include "sim/uhid/uhid_options.h"
 
