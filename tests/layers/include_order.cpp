@@ -22,7 +22,7 @@ constexpr Layer kLayers[] = {
     {"platform", ""},
     {"platform/text", ""},
     {"platform/os", "platform"},
-    {"platform/files", "platform/os"},
+    {"platform/files", "platform/os platform/text"},
     {"platform/hid", "platform/os platform/text"},
     {"platform/trace", "platform/hid platform/files"},
     {"ui/model", ""},
