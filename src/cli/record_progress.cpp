@@ -9,12 +9,11 @@ namespace gpsdo::cli {
 namespace {
 
 constexpr std::int64_t kShowEveryMs = 1000;
-// A frame as the recording takes it: B5 62, class, id, a little-endian
-// payload length; then the payload and two checksum bytes.
-constexpr std::uint8_t kSync1 = 0xB5;
-constexpr std::uint8_t kSync2 = 0x62;
-constexpr std::size_t kHeaderLength = 6;
-constexpr std::size_t kChecksumLength = 2;
+using gnss::kUbxChecksumLength;
+using gnss::kUbxHeaderLength;
+using gnss::kUbxLengthOffset;
+using gnss::kUbxSync1;
+using gnss::kUbxSync2;
 
 std::string elapsed(std::int64_t ms) {
   const std::int64_t seconds = std::max<std::int64_t>(ms, 0) / 1000;
@@ -52,18 +51,19 @@ void RecordProgress::countFrames(std::span<const std::uint8_t> bytes) {
       continue;
     }
     const std::uint8_t byte = bytes[at++];
-    const bool fits = headerTaken_ == 0   ? byte == kSync1
-                      : headerTaken_ == 1 ? byte == kSync2
+    const bool fits = headerTaken_ == 0   ? byte == kUbxSync1
+                      : headerTaken_ == 1 ? byte == kUbxSync2
                                           : true;
     if (!fits) {  // what was taken for a header goes as it came
-      headerTaken_ = byte == kSync1 ? 1 : 0;
+      headerTaken_ = byte == kUbxSync1 ? 1 : 0;
       heldBack_ = headerTaken_;
       continue;
     }
     header_[headerTaken_++] = byte;
     ++heldBack_;
-    if (headerTaken_ < kHeaderLength) continue;
-    frameLeft_ = (header_[4] | (header_[5] << 8)) + kChecksumLength;
+    if (headerTaken_ < kUbxHeaderLength) continue;
+    frameLeft_ = gnss::ubxDeclaredLength(header_[kUbxLengthOffset], header_[kUbxLengthOffset + 1]) +
+                 kUbxChecksumLength;
     headerTaken_ = 0;
   }
 }

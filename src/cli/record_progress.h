@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "device/receiver_bytes.h"
+#include "gnss/ubx_frame.h"
 
 namespace gpsdo::cli {
 
@@ -38,7 +39,7 @@ class RecordProgress final : public device::ReceiverByteObserver {
   std::uint64_t frames_ = 0;
   // Where the frame walk is: the header bytes seen of the next frame, and the
   // bytes of the current frame still to come after its header.
-  std::uint8_t header_[6] = {};
+  std::uint8_t header_[gnss::kUbxHeaderLength] = {};
   std::size_t headerTaken_ = 0;
   std::size_t frameLeft_ = 0;
   std::uint64_t heldBack_ = 0;  // bytes of the frame in progress
