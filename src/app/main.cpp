@@ -163,6 +163,8 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   stopSignalClose.closeFromEventLoop();
   const int status = QApplication::exec();
   window.reset();  // before the window model it observes
+  sharing.finish();
+  if (trace) trace->finish();
   if (screenshot && !screenshot->saved()) {
     return fail("cannot save the screenshot " +
                 platform::shownPath(options.screenshot.toStdString()));

@@ -220,6 +220,7 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                          std::nullopt};
   if (parser.isSet(kSerial)) context.serialNumber = parser.value(kSerial).toStdString();
   const int status = command.run(context);
+  if (trace) trace->finish();
   const bool incomplete = (trace && trace->writeFailed()) || (replayed && replayed->stopped());
   if (incomplete && status == toInt(ExitCode::Success)) return toInt(ExitCode::Failure);
   return status;

@@ -22,6 +22,8 @@ class FleetSharing {
   bool start(const share::SharingOptions& options, DeviceFleet& fleet, int& exitCode);
   // A write to the file failed: the recording ended.
   bool recordingStopped() const { return recordingStopped_; }
+  // The end of the recording: its reader gets the last frames.
+  void finish() { sharing_.finish(); }
 
  private:
   const CommandContext& context_;

@@ -39,7 +39,8 @@ int runRecord(CommandContext& context) {
     if (sharing.recordingStopped()) return toInt(ExitCode::Failure);
     context.runtime.sleepMs(static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs)));
   }
-  return toInt(ExitCode::Success);
+  sharing.finish();
+  return toInt(sharing.recordingStopped() ? ExitCode::Failure : ExitCode::Success);
 }
 
 }  // namespace gpsdo::cli

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "share/ubx_recorder.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-
 #include "platform/private_file.h"
 #include "platform/quoted_text.h"
 
@@ -16,73 +12,65 @@ constexpr std::uint8_t kSync1 = 0xB5;
 constexpr std::uint8_t kSync2 = 0x62;
 constexpr std::size_t kHeaderLength = 6;
 constexpr std::size_t kFrameOverhead = 8;
-// The longest frame there is; a longer wait means no frame at all.
+// The longest frame there is.
 constexpr std::size_t kLongestFrame = kFrameOverhead + 0xFFFF;
-// Whole frames a stalled reader of a FIFO or pipe may leave waiting: minutes
-// of the stream, then the recording stops rather than the program.
-constexpr std::size_t kLongestBacklog = 1 << 20;
+// The most one input report carries.
+constexpr std::size_t kLongestReport = 1 << 16;
 
 }  // namespace
 
 UbxRecorder::UbxRecorder() {
-  pending_.reserve(kLongestBacklog + 2 * kLongestFrame);
+  pending_.reserve(kLongestFrame + kLongestReport);
 }
 
-UbxRecorder::~UbxRecorder() {
-  close();  // a frame not yet whole is left out
-}
+UbxRecorder::~UbxRecorder() = default;
 
-void UbxRecorder::close() {
-  if (file_ != nullptr && ownsFile_) std::fclose(file_);
-  if (file_ != nullptr && !ownsFile_) std::fflush(file_);
-  file_ = nullptr;
+void UbxRecorder::finish() {
+  // A frame not yet whole is left out.
+  if (output_ && !output_->finish()) stopped(output_->stopReason());
+  output_.reset();
 }
 
 bool UbxRecorder::open(const std::string& path, std::string& error) {
   path_ = path;
-  ownsFile_ = path != "-";
-  file_ = ownsFile_ ? platform::openPrivateFile(path, error, platform::PrivateFileMode::Append)
-                    : platform::binaryStandardOutput();
-  return file_ != nullptr;
+  std::FILE* file = path == "-"
+                        ? platform::binaryStandardOutput()
+                        : platform::openPrivateFile(path, error, platform::PrivateFileMode::Append);
+  if (file != nullptr) output_ = std::make_unique<platform::BoundedOutput>(file);
+  return file != nullptr;
 }
 
-std::size_t UbxRecorder::wholeFramesEnd() const {
+bool UbxRecorder::writeWholeFrames() {
   std::size_t at = 0;
+  std::size_t kept = 0;  // pending_ before kept is written or dropped
   const std::size_t size = pending_.size();
-  while (at < size) {
+  bool ok = true;
+  while (ok && at < size) {
     if (pending_[at] != kSync1 || (at + 1 < size && pending_[at + 1] != kSync2)) {
-      ++at;  // a byte outside any frame goes as it came
+      kept = ++at;  // no frame starts here
       continue;
     }
-    if (at + kHeaderLength > size) return at;
+    if (at + kHeaderLength > size) break;
     const std::size_t length = pending_[at + 4] | (pending_[at + 5] << 8);
-    if (at + kFrameOverhead + length > size) return at;
+    if (at + kFrameOverhead + length > size) break;
+    ok = output_->write(std::span(pending_).subspan(at, kFrameOverhead + length));
     at += kFrameOverhead + length;
+    kept = at;
   }
-  return at;
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(kept));
+  return ok;
 }
 
 void UbxRecorder::receiverBytes(std::span<const std::uint8_t> bytes) {
-  if (!file_) return;
+  if (!output_) return;
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-  std::size_t ready = wholeFramesEnd();
-  // What waits longer than the longest frame was never one.
-  if (pending_.size() - ready > kLongestFrame) ready = pending_.size();
-  std::size_t written = 0;
-  bool ok = true;
-  while (ok && written < ready) {
-    const std::size_t room = platform::writableWithoutWaiting(file_);
-    if (room == 0) break;  // never wait: the device's reads go on
-    const std::size_t chunk = std::min(room, ready - written);
-    ok =
-        std::fwrite(pending_.data() + written, 1, chunk, file_) == chunk && std::fflush(file_) == 0;
-    if (ok) written += chunk;
-  }
-  const int writeError = errno;
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
-  if (ok && pending_.size() <= kLongestBacklog) return;
-  const std::string reason = ok ? "its reader does not keep up" : std::strerror(writeError);
-  close();
+  if (writeWholeFrames()) return;
+  stopped(output_->stopReason());
+}
+
+void UbxRecorder::stopped(std::string reason) {  // a copy: output_ holds it
+  output_.reset();
+  pending_.clear();
   if (onWriteFailure)
     onWriteFailure("recording to " + platform::shownPath(path_) + " stopped: " + reason);
 }
