@@ -50,7 +50,7 @@ constexpr double kTwipsPerPixel = 15;
 std::optional<std::string> hidStartFailure;
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "gpsdo-config: %s\n", message.c_str());
+  std::fprintf(stderr, "gpsdo-config: %s\n", platform::shownText(message).c_str());
   return 1;
 }
 
@@ -115,7 +115,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   bool recordingStopped = false;
   std::string sharingError;
   const auto say = [](const std::string& line) {
-    std::fprintf(stderr, "gpsdo-config: %s\n", line.c_str());
+    std::fprintf(stderr, "gpsdo-config: %s\n", platform::shownText(line).c_str());
   };
   if (!sharing.start(sharingOptionsOf(options), say, sharingError, [&](const std::string& reason) {
         say(reason);

@@ -145,9 +145,8 @@ std::unique_ptr<platform::HidReplay> makeReplay(const QString& file, const Runti
                                                 std::string& error) {
   auto replay = std::make_unique<platform::HidReplay>();
   if (!replay->loadFile(file.toStdString(), error)) return nullptr;
-  replay->setStopHandler([&runtime](const std::string& reason) {
-    runtime.err << "gpsdo-cli: replay stopped: " << reason << '\n' << std::flush;
-  });
+  replay->setStopHandler(
+      [&runtime](const std::string& reason) { runtime.note("replay stopped: " + reason); });
   return replay;
 }
 

@@ -24,7 +24,7 @@ bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& flee
     context_.runtime.out << line << '\n' << std::flush;
   };
   const auto stopped = [this](const std::string& reason) {
-    context_.runtime.err << "gpsdo-cli: " << reason << '\n' << std::flush;
+    context_.runtime.note(reason);
     recordingStopped_ = true;
   };
   if (!sharing_.start(options, say, error, stopped)) {

@@ -10,6 +10,7 @@
 
 #include "build_config.h"
 #include "cli/cli.h"
+#include "platform/quoted_text.h"
 #include "platform/stop_signals.h"
 #include "platform/system_hid.h"
 #include "sim/real_time_simulation.h"
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
         std::optional<std::string> startFailure;
         auto hid = gpsdo::platform::makeSystemHid(startFailure);
         if (startFailure) {
-          std::cerr << "gpsdo-cli: HID could not start: " << *startFailure << '\n';
+          std::cerr << "gpsdo-cli: HID could not start: "
+                    << gpsdo::platform::shownText(*startFailure) << '\n';
           return nullptr;
         }
         return hid;

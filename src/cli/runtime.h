@@ -27,8 +27,10 @@ struct Runtime {
   std::function<void(int)> sleepMs;
   std::function<bool()> stopRequested;  // SIGTERM, SIGINT or SIGHUP
 
-  // Prints "gpsdo-cli: message" as one line on stderr; returns the code.
+  // Prints "gpsdo-cli: message" as one line on stderr, escaped; returns the code.
   int fail(ExitCode code, const std::string& message) const;
+  // The same line, for a note that is no failure.
+  void note(const std::string& message) const;
 };
 
 }  // namespace gpsdo::cli

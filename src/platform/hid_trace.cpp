@@ -7,6 +7,7 @@
 
 #include "platform/hid_trace_text.h"
 #include "platform/private_file.h"
+#include "platform/quoted_text.h"
 
 namespace gpsdo::platform {
 namespace {
@@ -63,7 +64,7 @@ void HidTrace::writeLine(const char* prefix) {
 }
 
 void HidTrace::note(const std::string& text) {
-  line_ = text;
+  line_ = shownText(text);
   writeLine("# ");
 }
 
