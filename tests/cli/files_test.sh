@@ -32,6 +32,23 @@ message=$("$cli" settings save "$work/link.json" "$sim" 2>&1)
 case $message in *"symbolic link"*) ;; *) fail "link: said $message" ;; esac
 [ "$(cat "$work/s.json")" = old ] || fail "link: the file it names changed"
 
+# Reading follows links: a link, /dev/stdin, /dev/fd/N and - for the files
+# that are only read, a settings file and a replayed trace.
+"$cli" settings save "$work/saved.json" "$sim" || fail "settings save"
+ln -s saved.json "$work/saved-link.json"
+for source in "$work/saved-link.json" /dev/stdin /dev/fd/0 -; do
+  "$cli" settings load "$source" "$sim" >/dev/null <"$work/saved.json" ||
+    fail "settings load $source: exit $?"
+done
+"$cli" settings load <(cat "$work/saved.json") "$sim" >/dev/null || fail "settings load <(...)"
+"$cli" status --no-wait "$sim" --hid-trace "$work/status.txt" >"$work/status.out" || fail "traced status"
+ln -s status.txt "$work/status-link.txt"
+for source in "$work/status-link.txt" /dev/stdin -; do
+  "$cli" status --no-wait --replay "$source" <"$work/status.txt" >"$work/replayed.out" 2>&1 ||
+    fail "replay of $source: exit $?"
+  cmp -s "$work/status.out" "$work/replayed.out" || fail "replay of $source: $(cat "$work/replayed.out")"
+done
+
 # A FIFO without a reader (or writer) is an error at once, never a wait.
 mkfifo "$work/fifo"
 for command in "settings save $work/fifo" "settings load $work/fifo" "record $work/fifo" \
