@@ -26,6 +26,7 @@
 #include "platform/system_hid.h"
 #include "qt/command_line.h"
 #include "qt/qt_services.h"
+#include "qt/replay_end.h"
 #include "qt/screenshot_trigger.h"
 #include "qt/startup_report.h"
 #include "qt/stop_signal_close.h"
@@ -61,6 +62,9 @@ bool showsLiveData(app::FrmMain& frm) {
          frm.chart().satelliteCount() > 0;
 }
 
+// A replay that stopped early leaves the run's outcome unknown: exit 1.
+bool replayStopped = false;
+
 // The trace of --replay as the device; null, with the reason given, when it cannot be read.
 std::unique_ptr<platform::HidBackend> makeReplay(const QString& file) {
   auto replay = std::make_unique<platform::HidReplay>();
@@ -69,7 +73,10 @@ std::unique_ptr<platform::HidBackend> makeReplay(const QString& file) {
     fail(error);
     return nullptr;
   }
-  replay->setStopHandler([](const std::string& reason) { fail("replay stopped: " + reason); });
+  replay->setStopHandler([](const std::string& reason) {
+    fail("replay stopped: " + reason);
+    replayStopped = true;
+  });
   return replay;
 }
 
@@ -147,7 +154,13 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
 
   window = std::make_unique<qt::WindowWidget>(frm.window());
   messageBox.setParent(window.get());
-  window->onClose = [&frm] { frm.unload(); };
+  window->onClose = [&frm, &trace] {
+    if (trace) trace->note(std::string(platform::kStopRequestedNote));
+    frm.unload();
+  };
+  std::unique_ptr<qt::ReplayEnd> replayEnd;
+  if (const auto* replay = dynamic_cast<const platform::HidReplay*>(device.get()))
+    replayEnd = std::make_unique<qt::ReplayEnd>(*window, *replay);
   window->setChartFigures([&frm] {
     return qt::ChartFigures{frm.chart().satelliteCount(), frm.chart().averageCno()};
   });
@@ -169,6 +182,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
     return fail("cannot save the screenshot " +
                 platform::shownPath(options.screenshot.toStdString()));
   }
+  if (replayStopped) return EXIT_FAILURE;
   if (trace && trace->writeFailed() && status == 0) return EXIT_FAILURE;
   if (recordingStopped && status == 0) return EXIT_FAILURE;
   return status;

@@ -58,7 +58,10 @@ int runUntilStopped(const CommandContext& context, DeviceFleet& fleet) {
       return;
     }
     const std::int64_t wait = fleet.step() - context.runtime.nowMs();
-    step.start(static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs)));
+    const int pause = static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs));
+    if (!context.runtime.ownClock) return step.start(pause);
+    context.runtime.sleepMs(pause);
+    step.start(0);
   });
   step.start(0);
   return loop.exec();

@@ -26,6 +26,9 @@ struct Runtime {
   std::function<std::int64_t()> nowMs;  // monotonic
   std::function<void(int)> sleepMs;
   std::function<bool()> stopRequested;  // SIGTERM, SIGINT or SIGHUP
+  // A replay's clock: time moves only with sleepMs, so an event loop sleeps
+  // through it rather than waiting on real time.
+  bool ownClock = false;
 
   // Prints "gpsdo-cli: message" as one line on stderr, escaped; returns the code.
   int fail(ExitCode code, const std::string& message) const;
