@@ -62,8 +62,10 @@ bool showsLiveData(app::FrmMain& frm) {
          frm.chart().satelliteCount() > 0;
 }
 
-// A replay that stopped early leaves the run's outcome unknown: exit 1.
-bool replayStopped = false;
+// A replay that stopped before the window was closed (by a signal, a user, a
+// screenshot taken) leaves the run's outcome unknown: exit 1.
+bool replayStoppedEarly = false;
+bool closing = false;
 
 // The trace of --replay as the device; null, with the reason given, when it cannot be read.
 std::unique_ptr<platform::HidBackend> makeReplay(const QString& file) {
@@ -75,7 +77,7 @@ std::unique_ptr<platform::HidBackend> makeReplay(const QString& file) {
   }
   replay->setStopHandler([](const std::string& reason) {
     fail("replay stopped: " + reason);
-    replayStopped = true;
+    replayStoppedEarly = !closing;
   });
   return replay;
 }
@@ -155,6 +157,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   window = std::make_unique<qt::WindowWidget>(frm.window());
   messageBox.setParent(window.get());
   window->onClose = [&frm, &trace] {
+    closing = true;
     if (trace) trace->note(std::string(platform::kStopRequestedNote));
     frm.unload();
   };
@@ -182,7 +185,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
     return fail("cannot save the screenshot " +
                 platform::shownPath(options.screenshot.toStdString()));
   }
-  if (replayStopped) return EXIT_FAILURE;
+  if (replayStoppedEarly) return EXIT_FAILURE;
   if (trace && trace->writeFailed() && status == 0) return EXIT_FAILURE;
   if (recordingStopped && status == 0) return EXIT_FAILURE;
   return status;

@@ -234,7 +234,7 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   const int status = command.run(context);
   if (trace) trace->finish();
   // A replay that stopped early leaves the command's outcome unknown.
-  if (replayed && replayed->stopped()) return toInt(ExitCode::Failure);
+  if (replayed && replayed->stoppedEarly()) return toInt(ExitCode::Failure);
   if (trace && trace->writeFailed() && status == toInt(ExitCode::Success))
     return toInt(ExitCode::Failure);
   return status;

@@ -180,6 +180,7 @@ bool HidReplay::load(std::istream& in, std::string& error) {
 
 void HidReplay::markStopRequests(const std::vector<std::size_t>& requestedBefore) {
   stopAtEnd_ = false;
+  firstStop_ = requestedBefore.empty() ? records_.size() + 1 : requestedBefore.front();
   for (const std::size_t at : requestedBefore) {
     if (at == records_.size()) stopAtEnd_ = true;
     if (at < records_.size()) records_[at].stopAhead = true;
@@ -223,6 +224,7 @@ std::string_view HidReplay::nextCall() const {
 }
 
 void HidReplay::stop(std::string reason) {
+  early_ = next_ < firstStop_ && !stopAsked();
   stopped_ = true;
   stopReason_ = std::move(reason);
   if (stopHandler_) stopHandler_(stopReason_);

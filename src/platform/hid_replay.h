@@ -44,6 +44,8 @@ class HidReplay : public HidBackend {
   // The replay has come to where the traced run was asked to stop (see
   // kStopRequestedNote), passing over reads that found nothing.
   bool stopAsked() const;
+  // Stopped before that point: what the run would have done is unknown.
+  bool stoppedEarly() const { return stopped_ && early_; }
   // The call of the next line ("readInput", "enumerate", ...); empty at the end.
   std::string_view nextCall() const;
 
@@ -83,7 +85,9 @@ class HidReplay : public HidBackend {
 
   std::vector<Record> records_;
   std::size_t next_ = 0;
-  bool stopAtEnd_ = false;       // a stop request after the last call
+  bool stopAtEnd_ = false;     // a stop request after the last call
+  std::size_t firstStop_ = 0;  // the record the first stop request comes before
+  bool early_ = false;
   std::size_t idleAnswers_ = 0;  // in a row, without a line taken
   std::string request_;          // reused, so that replaying a stream does not allocate
   HidOpenFailure openFailure_;
