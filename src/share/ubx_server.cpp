@@ -74,7 +74,7 @@ bool UbxServer::loopbackOnly() const {
 }
 
 void UbxServer::acceptFrames(UbxCommandPath path) {
-  queue_ = std::make_unique<FrameQueue>(std::move(path), notes_, limits_.queue);
+  queue_ = std::make_unique<FrameQueue>(std::move(path), &notes_, limits_.queue);
 }
 
 std::size_t UbxServer::clientCount() const {
@@ -88,7 +88,7 @@ void UbxServer::accept(qintptr descriptor) {
   const auto socket = static_cast<socket_calls::Descriptor>(descriptor);
   client->name = socket_calls::peerName(socket);
   client->lastProgressMs = nowMs();
-  if (queue_) client->writer = std::make_unique<ClientWriter>(*queue_, notes_, client->name);
+  if (queue_) client->writer = std::make_unique<ClientWriter>(*queue_, &notes_, client->name);
   ClientSocket::Events events;
   // A read-only server drains what clients send and ignores it.
   events.received = [raw](std::span<const std::uint8_t> bytes) {
@@ -99,14 +99,14 @@ void UbxServer::accept(qintptr descriptor) {
   };
   events.ended = [this, raw] {
     raw->ended = true;
-    if (notes_) notes_->note("ubx-server " + raw->name + " ended its sending; still served");
+    notes_.note("ubx-server " + raw->name + " ended its sending; still served");
   };
   events.took = [raw] { raw->progressed(); };
   events.failed = [this, raw](const std::string& why) { close(*raw, "disconnected: " + why); };
   client->socket =
       std::make_unique<ClientSocket>(socket, limits_.clientBufferBytes,
                                      limits_.kernelSendBufferBytes, readBuffer_, std::move(events));
-  if (notes_) notes_->note("ubx-server " + client->name + " connected");
+  notes_.note("ubx-server " + client->name + " connected");
   clients_.push_back(std::move(client));
   if (clientCount() > limits_.maxClients) makeRoom(*raw);
 }
@@ -161,7 +161,7 @@ void UbxServer::close(Client& client, const std::string& why) {
   if (client.closed) return;
   client.closed = true;
   client.socket->stop();
-  if (notes_) notes_->note("ubx-server " + client.name + " " + why);
+  notes_.note("ubx-server " + client.name + " " + why);
   if (removalQueued_) return;
   removalQueued_ = true;
   QMetaObject::invokeMethod(

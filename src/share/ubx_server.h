@@ -24,6 +24,7 @@
 #include "share/client_writer.h"
 #include "share/frame_queue.h"
 #include "share/listen_address.h"
+#include "share/note_summary.h"
 
 namespace gpsdo::share {
 
@@ -71,7 +72,7 @@ class UbxServer final : public QObject, public device::ReceiverByteObserver {
   void makeRoom(Client& newcomer);
   void dropStalled();
 
-  platform::TraceNotes* notes_;
+  NoteSummary notes_;
   ServerLimits limits_;
   Listener server_;
   std::vector<std::unique_ptr<Client>> clients_;
