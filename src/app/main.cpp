@@ -152,7 +152,8 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
                                std::span<const std::uint8_t> payload) {
                           return frm.passUbx(messageClass, messageId, payload);
                         },
-                        [&frm] { return frm.passUbxRoom(); }});
+                        [&frm] { return frm.passUbxRoom(); },
+                        [&frm] { return frm.link().connection; }});
 
   window = std::make_unique<qt::WindowWidget>(frm.window());
   messageBox.setParent(window.get());

@@ -41,6 +41,10 @@ bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& flee
                          [&fleet]() -> std::size_t {
                            if (fleet.sessions().empty()) return 0;
                            return fleet.sessions().front()->frm().passUbxRoom();
+                         },
+                         [&fleet]() -> std::uint32_t {
+                           if (fleet.sessions().empty()) return 0;
+                           return fleet.sessions().front()->frm().link().connection;
                          }});
   return true;
 }

@@ -199,7 +199,8 @@ TEST_F(UbxServerTest, WritableServerPassesClientFramesAndReadOnlyDrainsThem) {
              passed.push_back(message);
              return gnss::UbxPassResult::Sent;
            },
-           [] { return std::size_t{58}; }});
+           [] { return std::size_t{58}; },
+           {}});
     }
     Client client(port);
     waitForClients(1);
@@ -225,7 +226,8 @@ TEST_F(UbxServerTest, AHalfClosedClientKeepsReceiving) {
       server->acceptFrames({[](std::uint8_t, std::uint8_t, std::span<const std::uint8_t>) {
                               return gnss::UbxPassResult::Sent;
                             },
-                            [] { return std::size_t{58}; }});
+                            [] { return std::size_t{58}; },
+                            {}});
     }
     Client client(port);
     waitForClients(1);
