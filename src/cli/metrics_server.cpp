@@ -13,6 +13,8 @@ namespace gpsdo::cli {
 namespace {
 
 constexpr int kSweepMs = 100;
+// Devices are read once a second: a page younger than that is as fresh.
+constexpr std::int64_t kPageLifeMs = 1000;
 
 std::int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -23,7 +25,7 @@ std::int64_t nowMs() {
 }  // namespace
 
 MetricsServer::MetricsServer(std::function<std::string()> page, MetricsLimits limits)
-    : page_(std::move(page)), limits_(limits) {
+    : render_(std::move(page)), limits_(limits) {
   connections_.reserve(limits_.connections);
   connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
   connect(&sweeper_, &QTimer::timeout, this, [this] { sweep(); });
@@ -95,8 +97,21 @@ void MetricsServer::answer(Connection& connection) {
   const QByteArray request = std::move(connection.request);
   connection.request = {};
   QTcpSocket* socket = connection.socket;
-  socket->write(httpAnswer(request, limits_.largestRequest, page_));
+  const HttpAnswer answer = httpAnswer(request, limits_.largestRequest, [this] { return page(); });
+  socket->write(answer.head);
+  socket->write(answer.body);
   socket->disconnectFromHost();
+}
+
+// Rendered once per scrape instant: every answer of it holds the same bytes,
+// so the table's memory does not grow with the page times the connections.
+QByteArray MetricsServer::page() {
+  const std::int64_t now = nowMs();
+  if (page_.isEmpty() || now - renderedMs_ >= kPageLifeMs) {
+    page_ = QByteArray::fromStdString(render_());
+    renderedMs_ = now;
+  }
+  return page_;
 }
 
 // The socket goes later: this may run inside its own signal.

@@ -60,7 +60,11 @@ class MetricsServer : public QObject {
   void sweep();
   Connection* find(QTcpSocket* socket);
 
-  std::function<std::string()> page_;
+  QByteArray page();
+
+  std::function<std::string()> render_;
+  QByteArray page_;
+  std::int64_t renderedMs_ = 0;
   MetricsLimits limits_;
   QTcpServer server_;
   QTimer sweeper_;
