@@ -59,7 +59,7 @@ ended() {
 # A FIFO whose reader holds it open and never reads, filled before the start.
 mkfifo "$work/fifo"
 exec 7<>"$work/fifo"
-head -c 65536 /dev/zero >&7
+timeout 1 cat /dev/zero >&7  # full, whatever its size
 "$program" serve --metrics 127.0.0.1:0 "$sim" --hid-trace "$work/fifo" >"$work/serve.out" \
   2>"$work/serve.err" &
 pids+=($!)
@@ -84,7 +84,7 @@ exec 7<&-
 # the recording waits, the command ends at once on SIGTERM.
 # shellcheck disable=SC2216 # a reader that never reads
 {
-  head -c 65536 /dev/zero
+  timeout 1 cat /dev/zero
   echo "$BASHPID" >"$work/record.pid"
   exec "$program" record - "$sim" 2>"$work/record.err"
 } | sleep 60 &
