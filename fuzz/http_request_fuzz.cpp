@@ -7,18 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 #include "share/http_request.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray request(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   bool asked = false;
-  const QByteArray answer = gpsdo::share::httpAnswer(request, 8192, [&asked] {
+  const gpsdo::share::HttpAnswer answer = gpsdo::share::httpAnswer(request, 8192, [&asked] {
     asked = true;
-    return std::string("gpsdo_connected 1\n");
+    return QByteArray("gpsdo_connected 1\n");
   });
-  if (!answer.startsWith("HTTP/1.1 ") || !answer.contains("\r\n\r\n")) std::abort();
+  if (!answer.head.startsWith("HTTP/1.1 ") || !answer.head.endsWith("\r\n\r\n")) std::abort();
   const QByteArray head = request.trimmed();  // as the reader takes its first line
   if (asked && !head.startsWith("GET ") && !head.startsWith("HEAD ")) std::abort();
   if (asked && !gpsdo::share::requestComplete(request)) std::abort();

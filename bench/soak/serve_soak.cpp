@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Soak of `gpsdo-cli serve --metrics --ubx --ubx-writable --simulate`: for
 // --seconds (600 unless told), UBX and metrics connections come and go, a
-// writable client floods 2000 MON-VER polls every minute, 200 idle and 20
-// slow (a byte a second) connections sit on the metrics port, and a scraper
-// asks for /metrics every second. Reports the longest pause between the HID
-// reads (from the HID trace), the longest gap of a reading UBX client, every
-// scrape's answer time and the program's resident memory at start and end.
+// writable client floods 2000 MON-VER polls every minute, another sends one
+// frame per write and one oversized headers for 5 s every minute, 16 UBX
+// connections that never read arrive every 10 s and stay 5 s, 200 idle and
+// 20 slow (a byte a second) connections sit on the metrics port, and a
+// scraper asks for /metrics every second. Reports the longest pause between
+// the HID reads (from the HID trace), the longest gap of a reading UBX client
+// (and whether it lost its place), every scrape's answer time, the trace's
+// growth against its quiet rate and the program's resident memory.
 //
 //   serve_soak GPSDO_CLI [--seconds N]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -35,6 +39,10 @@ constexpr int kIdleConnections = 200;
 constexpr int kSlowConnections = 20;
 constexpr int kChurnEveryMs = 20;
 constexpr int kScrapeGiveUpMs = 10000;
+constexpr int kNewcomersEveryMs = 10 * 1000;
+constexpr int kNewcomers = 16;
+constexpr int kNewcomerLifeMs = 5000;
+constexpr int kWriteFloodMs = 5000;
 
 // Resident memory in KiB, from /proc (Linux); -1 elsewhere.
 long residentKib(qint64 pid) {
@@ -142,6 +150,9 @@ class Soak {
     every(kChurnEveryMs, [this] { churn(); });
     every(kFloodEveryMs, [this] { flood(); });
     QTimer::singleShot(2000, [this] { flood(); });
+    every(kNewcomersEveryMs, [this] { newcomers(); });
+    every(kFloodEveryMs, [this] { writeFlood(); });
+    QTimer::singleShot(4000, [this] { writeFlood(); });
   }
 
   Figures figures;
@@ -211,6 +222,44 @@ class Soak {
     socket->connectToHost(QHostAddress::LocalHost, ubx_);
   }
 
+  // Connections that never read: a reader must keep its place.
+  void newcomers() {
+    for (int i = 0; i < kNewcomers; ++i) {
+      auto* socket = new QTcpSocket(&owner_);
+      socket->setReadBufferSize(1);
+      QTimer::singleShot(kNewcomerLifeMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+      });
+      socket->connectToHost(QHostAddress::LocalHost, ubx_);
+    }
+  }
+
+  // One frame per write, and oversized headers one per write: refusals and
+  // frames the trace must summarise.
+  void writeFlood() {
+    for (const bool oversized : {false, true}) {
+      auto* socket = new QTcpSocket(&owner_);
+      auto* pace = new QTimer(socket);
+      QObject::connect(pace, &QTimer::timeout, [socket, oversized] {
+        if (!socket->isWritable() || socket->state() != QAbstractSocket::ConnectedState ||
+            socket->bytesToWrite() > 0)
+          return;
+        for (int i = 0; i < 20; ++i) {
+          socket->write(oversized ? QByteArray("\xB5\x62\x06\x8A\xFF\x00", 6) : monVerPolls(1));
+          socket->flush();
+        }
+      });
+      QObject::connect(socket, &QTcpSocket::readyRead, [socket] { socket->readAll(); });
+      pace->start(1);
+      QTimer::singleShot(kWriteFloodMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+      });
+      socket->connectToHost(QHostAddress::LocalHost, ubx_);
+    }
+  }
+
   quint16 ubx_;
   quint16 metrics_;
   QObject owner_;
@@ -268,12 +317,18 @@ int main(int argc, char** argv) {
   const qint64 pid = serve.processId();
   long rssStart = -1;
   QTimer::singleShot(3000, [&] { rssStart = residentKib(pid); });
+  // The trace's quiet rate: before the first flood, with only the reader.
+  qint64 quietFrom = -1;
+  qint64 quietTo = -1;
+  QTimer::singleShot(500, [&] { quietFrom = QFileInfo(trace).size(); });
+  QTimer::singleShot(1900, [&] { quietTo = QFileInfo(trace).size(); });
 
   Soak soak(ubx, metrics);
   soak.start();
   QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
   app.exec();
   const long rssEnd = residentKib(pid);
+  const qint64 traced = QFileInfo(trace).size();
   serve.terminate();
   if (!serve.waitForFinished(5000)) serve.kill();
   serve.waitForFinished(5000);
@@ -293,5 +348,9 @@ int main(int argc, char** argv) {
               static_cast<long long>(percentile(f.scrapeMs, 0.99)),
               static_cast<long long>(percentile(f.scrapeMs, 1.0)));
   std::printf("resident memory: %ld KiB after 3 s, %ld KiB at the end\n", rssStart, rssEnd);
+  const double quietRate = static_cast<double>(quietTo - quietFrom) / 1.4;
+  const double rate = static_cast<double>(traced) / seconds;
+  std::printf("HID trace: %.0f B/s quiet, %.0f B/s over the soak (%.1f times)\n", quietRate, rate,
+              quietRate > 0 ? rate / quietRate : 0.0);
   return f.scrapeFailures == 0 ? 0 : 1;
 }

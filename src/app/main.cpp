@@ -28,6 +28,7 @@
 #include "platform/trace/hid_trace.h"
 #include "qt/command_line.h"
 #include "qt/qt_services.h"
+#include "qt/replay_end.h"
 #include "qt/screenshot_trigger.h"
 #include "qt/startup_report.h"
 #include "qt/stop_signal_close.h"
@@ -52,7 +53,7 @@ constexpr double kTwipsPerPixel = 15;
 std::optional<std::string> hidStartFailure;
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "gpsdo-config: %s\n", message.c_str());
+  std::fprintf(stderr, "gpsdo-config: %s\n", platform::shownText(message).c_str());
   return 1;
 }
 
@@ -63,6 +64,11 @@ bool showsLiveData(app::FrmMain& frm) {
          frm.chart().satelliteCount() > 0;
 }
 
+// A replay that stopped before the window was closed (by a signal, a user, a
+// screenshot taken) leaves the run's outcome unknown: exit 1.
+bool replayStoppedEarly = false;
+bool closing = false;
+
 // The trace of --replay as the device; null, with the reason given, when it cannot be read.
 std::unique_ptr<platform::HidBackend> makeReplay(const QString& file) {
   auto replay = std::make_unique<platform::HidReplay>();
@@ -71,7 +77,10 @@ std::unique_ptr<platform::HidBackend> makeReplay(const QString& file) {
     fail(error);
     return nullptr;
   }
-  replay->setStopHandler([](const std::string& reason) { fail("replay stopped: " + reason); });
+  replay->setStopHandler([](const std::string& reason) {
+    fail("replay stopped: " + reason);
+    replayStoppedEarly = !closing;
+  });
   return replay;
 }
 
@@ -117,7 +126,7 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   bool recordingStopped = false;
   std::string sharingError;
   const auto say = [](const std::string& line) {
-    std::fprintf(stderr, "gpsdo-config: %s\n", line.c_str());
+    std::fprintf(stderr, "gpsdo-config: %s\n", platform::shownText(line).c_str());
   };
   if (!sharing.start(sharingOptionsOf(options), say, sharingError, [&](const std::string& reason) {
         say(reason);
@@ -145,11 +154,19 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
                                std::span<const std::uint8_t> payload) {
                           return frm.passUbx(messageClass, messageId, payload);
                         },
-                        [&frm] { return frm.passUbxRoom(); }});
+                        [&frm] { return frm.passUbxRoom(); },
+                        [&frm] { return frm.link().connection; }});
 
   window = std::make_unique<qt::WindowWidget>(frm.window());
   messageBox.setParent(window.get());
-  window->onClose = [&frm] { frm.unload(); };
+  window->onClose = [&frm, &trace] {
+    closing = true;
+    if (trace) trace->note(std::string(platform::kStopRequestedNote));
+    frm.unload();
+  };
+  std::unique_ptr<qt::ReplayEnd> replayEnd;
+  if (const auto* replay = dynamic_cast<const platform::HidReplay*>(device.get()))
+    replayEnd = std::make_unique<qt::ReplayEnd>(*window, *replay);
   window->setChartFigures([&frm] {
     return qt::ChartFigures{frm.chart().satelliteCount(), frm.chart().averageCno()};
   });
@@ -165,10 +182,13 @@ int run(const qt::CommandLine& options, std::unique_ptr<platform::HidBackend> de
   stopSignalClose.closeFromEventLoop();
   const int status = QApplication::exec();
   window.reset();  // before the window model it observes
+  sharing.finish();
+  if (trace) trace->finish();
   if (screenshot && !screenshot->saved()) {
     return fail("cannot save the screenshot " +
                 platform::shownPath(options.screenshot.toStdString()));
   }
+  if (replayStoppedEarly) return EXIT_FAILURE;
   if (trace && trace->writeFailed() && status == 0) return EXIT_FAILURE;
   if (recordingStopped && status == 0) return EXIT_FAILURE;
   return status;

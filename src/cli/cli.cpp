@@ -150,15 +150,15 @@ std::unique_ptr<platform::HidReplay> makeReplay(const QString& file, const Runti
                                                 std::string& error) {
   auto replay = std::make_unique<platform::HidReplay>();
   if (!replay->loadFile(file.toStdString(), error)) return nullptr;
-  replay->setStopHandler([&runtime](const std::string& reason) {
-    runtime.err << "gpsdo-cli: replay stopped: " << reason << '\n' << std::flush;
-  });
+  replay->setStopHandler(
+      [&runtime](const std::string& reason) { runtime.note("replay stopped: " + reason); });
   return replay;
 }
 
 // A replay runs on a clock of its own that only the command's sleeps move on,
 // so that the same trace meets the same requests however fast the computer
-// is; and a replay that stopped ends the command.
+// is; a replay that stopped ends the command, and so does the point where the
+// traced run was asked to stop.
 struct ReplayClock {
   std::int64_t nowMs = 0;
 };
@@ -169,9 +169,20 @@ Runtime replayRuntime(const Runtime& runtime, const platform::HidReplay& replay,
   replayed.nowMs = [&clock] { return clock.nowMs; };
   replayed.sleepMs = [&clock](int ms) { clock.nowMs += ms; };
   replayed.stopRequested = [&runtime, &replay] {
-    return runtime.stopRequested() || replay.stopped();
+    return runtime.stopRequested() || replay.stopped() || replay.stopAsked();
   };
+  replayed.ownClock = true;
   return replayed;
+}
+
+// The first stop request the command sees goes into the trace, for its replay.
+void noteStopRequest(Runtime& runtime, platform::TraceNotes& trace) {
+  runtime.stopRequested = [asked = runtime.stopRequested, &trace, noted = false]() mutable {
+    const bool stop = asked();
+    if (stop && !noted) trace.note(std::string(platform::kStopRequestedNote));
+    noted = noted || stop;
+    return stop;
+  };
 }
 
 int runCommand(const Command& command, const QCommandLineParser& parser, QStringList positional,
@@ -207,7 +218,7 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
   if (!replayed && !device)
     return error.empty() ? toInt(ExitCode::Failure) : runtime.fail(ExitCode::Failure, error);
   ReplayClock clock;
-  const Runtime commandRuntime = replayed ? replayRuntime(runtime, *replayed, clock) : runtime;
+  Runtime commandRuntime = replayed ? replayRuntime(runtime, *replayed, clock) : runtime;
   platform::HidBackend& source = replayed ? *replayed : *device;
   std::unique_ptr<platform::HidTrace> trace;
   if (parser.isSet(kHidTrace)) {
@@ -223,6 +234,7 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
     };
   }
   platform::HidBackend& hid = trace ? *trace : source;
+  if (trace) noteStopRequest(commandRuntime, *trace);
   CommandContext context{commandRuntime,
                          parser,
                          positional,
@@ -232,8 +244,11 @@ int runCommand(const Command& command, const QCommandLineParser& parser, QString
                          std::nullopt};
   if (parser.isSet(kSerial)) context.serialNumber = parser.value(kSerial).toStdString();
   const int status = command.run(context);
-  const bool incomplete = (trace && trace->writeFailed()) || (replayed && replayed->stopped());
-  if (incomplete && status == toInt(ExitCode::Success)) return toInt(ExitCode::Failure);
+  if (trace) trace->finish();
+  // A replay that stopped early leaves the command's outcome unknown.
+  if (replayed && replayed->stoppedEarly()) return toInt(ExitCode::Failure);
+  if (trace && trace->writeFailed() && status == toInt(ExitCode::Success))
+    return toInt(ExitCode::Failure);
   return status;
 }
 

@@ -30,7 +30,8 @@ std::string joined(const std::vector<std::string>& items) {
 
 std::vector<std::string> serialsOf(const std::vector<ListedDevice>& devices) {
   std::vector<std::string> serials;
-  for (const ListedDevice& device : devices) serials.push_back(device.serialNumber);
+  for (const ListedDevice& device : devices)
+    serials.push_back(platform::shownText(device.serialNumber));
   return serials;
 }
 
@@ -62,7 +63,7 @@ std::string severalAttached(const std::vector<ListedDevice>& devices) {
 Choice chooseWithSerial(const std::string& serial, const DeviceList& list) {
   std::vector<std::string> paths;
   for (const ListedDevice& device : list.devices) {
-    if (device.serialNumber == serial) paths.push_back(device.path);
+    if (device.serialNumber == serial) paths.push_back(platform::shownPath(device.path));
   }
   if (paths.size() == 1) return {serial, ExitCode::Success, {}};
   if (paths.size() > 1) return {std::nullopt, ExitCode::SeveralDevices, ambiguous(serial, paths)};
@@ -89,8 +90,7 @@ int failure(const CommandContext& context, const Choice& choice) {
 }
 
 void sayWaiting(const CommandContext& context, const Choice& choice) {
-  context.runtime.err << "gpsdo-cli: " << choice.message << "; waiting for it to appear\n"
-                      << std::flush;
+  context.runtime.note(choice.message + "; waiting for it to appear");
 }
 
 // Sleeps until the next discovery; false on a stop request.
@@ -164,7 +164,7 @@ bool chooseDeviceIfAttached(const CommandContext& context, std::optional<std::st
 }
 
 int sessionFailure(const CommandContext& context, const DeviceSession& session) {
-  const std::string device = "device " + session.serialNumber();
+  const std::string device = "device " + platform::shownText(session.serialNumber());
   if (session.refusal()) {
     return context.fail(ExitCode::NotSupported,
                         device + ": firmware not supported (" + *session.refusal() + ")");

@@ -25,7 +25,7 @@ bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& flee
   };
   const auto stopped = [this](const std::string& reason) {
     if (beforeStopMessage) beforeStopMessage();
-    context_.runtime.err << "gpsdo-cli: " << reason << '\n' << std::flush;
+    context_.runtime.note(reason);
     recordingStopped_ = true;
   };
   if (!sharing_.start(options, say, error, stopped)) {
@@ -42,6 +42,10 @@ bool FleetSharing::start(const share::SharingOptions& options, DeviceFleet& flee
                          [&fleet]() -> std::size_t {
                            if (fleet.sessions().empty()) return 0;
                            return fleet.sessions().front()->frm().passUbxRoom();
+                         },
+                         [&fleet]() -> std::uint32_t {
+                           if (fleet.sessions().empty()) return 0;
+                           return fleet.sessions().front()->frm().link().connection;
                          }});
   return true;
 }
@@ -59,7 +63,10 @@ int runUntilStopped(const CommandContext& context, DeviceFleet& fleet) {
       return;
     }
     const std::int64_t wait = fleet.step() - context.runtime.nowMs();
-    step.start(static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs)));
+    const int pause = static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs));
+    if (!context.runtime.ownClock) return step.start(pause);
+    context.runtime.sleepMs(pause);
+    step.start(0);
   });
   step.start(0);
   return loop.exec();

@@ -26,6 +26,8 @@ class FleetSharing {
   device::ReceiverByteObserver* observer() { return sharing_.observer(); }
   // Runs before the message of a stopped recording: ends a progress line.
   std::function<void()> beforeStopMessage;
+  // The end of the recording: its reader gets the last frames.
+  void finish() { sharing_.finish(); }
 
  private:
   const CommandContext& context_;

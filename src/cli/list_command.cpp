@@ -6,6 +6,7 @@
 #include "cli/device_listing.h"
 #include "cli/snapshot_json.h"
 #include "cli/snapshot_text.h"
+#include "platform/text/quoted_text.h"
 
 namespace gpsdo::cli {
 
@@ -37,7 +38,8 @@ int runList(CommandContext& context) {
   if (devices.empty()) {
     return context.fail(ExitCode::NoDevice, context.serialNumber
                                                 ? "no device with serial number " +
-                                                      *context.serialNumber + " is attached"
+                                                      platform::quotedValue(*context.serialNumber) +
+                                                      " is attached"
                                                 : noDeviceListed(list));
   }
   return toInt(ExitCode::Success);

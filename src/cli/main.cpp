@@ -13,6 +13,7 @@
 #include "device/supported_models.h"
 #include "platform/hid/system_hid.h"
 #include "platform/os/stop_signals.h"
+#include "platform/text/quoted_text.h"
 #include "sim/real_time_simulation.h"
 
 #if defined(_WIN32)
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
         std::optional<std::string> startFailure;
         auto hid = gpsdo::platform::makeSystemHid(gpsdo::device::hidIdFilter(), startFailure);
         if (startFailure) {
-          std::cerr << "gpsdo-cli: HID could not start: " << *startFailure << '\n';
+          std::cerr << "gpsdo-cli: HID could not start: "
+                    << gpsdo::platform::shownText(*startFailure) << '\n';
           return nullptr;
         }
         return hid;

@@ -47,12 +47,15 @@ int runRecord(CommandContext& context) {
   while (!runtime.stopRequested()) {
     const std::int64_t wait = fleet.step() - runtime.nowMs();
     if (progress) progress->show(runtime.nowMs());
-    if (sharing.recordingStopped()) break;
+    if (sharing.recordingStopped()) return toInt(ExitCode::Failure);
     runtime.sleepMs(static_cast<int>(std::clamp<std::int64_t>(wait, 1, kStopCheckMs)));
   }
-  if (sharing.recordingStopped()) return toInt(ExitCode::Failure);
-  if (progress) progress->finish(runtime.nowMs());
-  return toInt(ExitCode::Success);
+  if (progress) {
+    progress->finish(runtime.nowMs());
+    sharing.beforeStopMessage = nullptr;  // the line has ended already
+  }
+  sharing.finish();
+  return toInt(sharing.recordingStopped() ? ExitCode::Failure : ExitCode::Success);
 }
 
 }  // namespace gpsdo::cli

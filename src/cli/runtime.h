@@ -28,9 +28,14 @@ struct Runtime {
   std::function<bool()> stopRequested;  // SIGTERM, SIGINT or SIGHUP
   // stderr is a terminal, where a line may be rewritten in place.
   bool errIsTerminal = false;
+  // A replay's clock: time moves only with sleepMs, so an event loop sleeps
+  // through it rather than waiting on real time.
+  bool ownClock = false;
 
-  // Prints "gpsdo-cli: message" as one line on stderr; returns the code.
+  // Prints "gpsdo-cli: message" as one line on stderr, escaped; returns the code.
   int fail(ExitCode code, const std::string& message) const;
+  // The same line, for a note that is no failure.
+  void note(const std::string& message) const;
 };
 
 }  // namespace gpsdo::cli

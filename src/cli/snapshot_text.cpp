@@ -5,13 +5,15 @@
 #include <iomanip>
 #include <sstream>
 
+#include "platform/text/quoted_text.h"
+
 namespace gpsdo::cli {
 namespace {
 
 constexpr int kNameWidth = 16;
 
 void line(std::ostream& out, const std::string& name, const std::string& value) {
-  out << std::left << std::setw(kNameWidth) << (name + ":") << value << '\n';
+  out << std::left << std::setw(kNameWidth) << (name + ":") << platform::shownText(value) << '\n';
 }
 
 std::string onOff(bool on) {
@@ -61,8 +63,9 @@ std::string figure(const std::optional<T>& value, const char* unit = "") {
 }  // namespace
 
 void printListedDevice(std::ostream& out, const ListedDevice& device) {
-  out << device.serialNumber << '\t' << device.model << '\t' << device.firmware << '\t'
-      << device.path << '\n';
+  using platform::shownText;
+  out << shownText(device.serialNumber) << '\t' << device.model << '\t'
+      << shownText(device.firmware) << '\t' << shownText(device.path) << '\n';
 }
 
 void printSettings(std::ostream& out, const SettingsReading& s) {

@@ -7,6 +7,7 @@
 #include "cli/device_snapshot.h"
 #include "cli/snapshot_json.h"
 #include "cli/snapshot_text.h"
+#include "platform/text/quoted_text.h"
 
 namespace gpsdo::cli {
 namespace {
@@ -41,7 +42,7 @@ class Watcher {
       if (live) object.insert("live", liveJson(*snapshot.live));
       print(object);
     } else {
-      context_.runtime.out << session_.serialNumber() << ": "
+      context_.runtime.out << platform::shownText(session_.serialNumber()) << ": "
                            << (live ? liveLine(*snapshot.live) : "not connected") << '\n'
                            << std::flush;
     }
@@ -61,7 +62,7 @@ class Watcher {
       print({{"serial", serial()}, {"event", QString::fromLatin1(event)}});
       return;
     }
-    context_.runtime.out << session_.serialNumber() << ": "
+    context_.runtime.out << platform::shownText(session_.serialNumber()) << ": "
                          << (loaded_ ? "plugged in again" : "unplugged; waiting for it to return")
                          << '\n'
                          << std::flush;

@@ -4,8 +4,14 @@
 // client dropped, a frame refused), so one file tells the whole story.
 
 #include <string>
+#include <string_view>
 
 namespace gpsdo::platform {
+
+// Noted where the program is first asked to stop (a signal, the window's
+// close): a replay of the trace stops the program at the same point, so that
+// it ends as the traced run did instead of asking for more than the trace holds.
+inline constexpr std::string_view kStopRequestedNote = "stop requested";
 
 class TraceNotes {
  public:

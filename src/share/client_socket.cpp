@@ -57,7 +57,7 @@ void ClientSocket::flush() {
     if (sent.outcome != socket_calls::Outcome::Moved) break;
     size_ -= sent.count;
     head_ = size_ == 0 ? 0 : (head_ + sent.count) % capacity_;
-    if (events_.progressed) events_.progressed();
+    if (events_.took) events_.took();
   }
   writable_.setEnabled(size_ > 0 && !failed_);
 }
@@ -68,7 +68,6 @@ void ClientSocket::readSome() {
         socket_calls::receive(socket_, readBuffer_.data(), readBuffer_.size());
     switch (got.outcome) {
       case socket_calls::Outcome::Moved:
-        if (events_.progressed) events_.progressed();
         if (events_.received) events_.received(readBuffer_.first(got.count));
         break;
       case socket_calls::Outcome::WouldBlock:

@@ -26,7 +26,7 @@ class ClientSocket {
   struct Events {
     std::function<void(std::span<const std::uint8_t>)> received;
     std::function<void()> ended;                         // the client's sending, not the connection
-    std::function<void()> progressed;                    // bytes taken or received
+    std::function<void()> took;                          // the client took stream bytes
     std::function<void(const std::string& why)> failed;  // the connection is gone
   };
 

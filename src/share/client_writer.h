@@ -28,6 +28,8 @@ class ClientWriter final : private ClientFrames::Sink {
   std::size_t sent() const { return tally_->sent; }
   std::size_t refused() const { return tally_->refused; }
   std::size_t waiting() const { return tally_->waiting; }
+  // Whole frames that joined the queue.
+  std::size_t accepted() const { return tally_->sent + tally_->waiting; }
 
  private:
   void frame(const UbxMessage& message) override;

@@ -19,6 +19,10 @@ std::size_t FrameQueue::largestPayload() const {
   return path_.largestPayload ? path_.largestPayload() : 0;
 }
 
+std::uint32_t FrameQueue::connection() const {
+  return path_.connection ? path_.connection() : 0;
+}
+
 bool FrameQueue::push(const std::shared_ptr<ClientTally>& client, const UbxMessage& message) {
   if (count_ == ring_.size() || client->waiting >= limits_.framesPerClient ||
       payloadBytes_ + message.payload.size() > limits_.payloadBytes) {
@@ -28,6 +32,7 @@ bool FrameQueue::push(const std::shared_ptr<ClientTally>& client, const UbxMessa
   entry.client = client;
   entry.messageClass = message.messageClass;
   entry.messageId = message.messageId;
+  entry.connection = connection();
   entry.payload.assign(message.payload.begin(), message.payload.end());
   ++count_;
   ++client->waiting;
@@ -44,6 +49,16 @@ void FrameQueue::sendNext() {
   --count_;
   --entry.client->waiting;
   payloadBytes_ -= entry.payload.size();
+  if (entry.connection != connection()) {
+    refuse(entry, "accepted for another connection of the device");
+  } else {
+    pass(entry);
+  }
+  entry.client.reset();
+  if (count_ > 0) timer_.start();
+}
+
+void FrameQueue::pass(const Entry& entry) {
   switch (path_.pass(entry.messageClass, entry.messageId, entry.payload)) {
     case gnss::UbxPassResult::Sent:
     case gnss::UbxPassResult::SendFailed:  // the HID trace shows the failed request
@@ -56,8 +71,6 @@ void FrameQueue::sendNext() {
       refuse(entry, "no device open with its settings loaded");
       break;
   }
-  entry.client.reset();
-  if (count_ > 0) timer_.start();
 }
 
 void FrameQueue::refuse(const Entry& entry, const char* reason) {

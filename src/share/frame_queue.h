@@ -6,7 +6,9 @@
 // at the pacing of the settings load. The timer runs on the event loop, so a
 // frame goes between the window's own requests: its operations pause without
 // serving events, and where one does serve events (a message box inside a
-// settings load) the command gate is closed and the frame is refused.
+// settings load) the command gate is closed and the frame is refused. Each
+// frame is stamped with the device connection it was accepted for, and
+// refused when another one is current by its turn.
 
 #include <QTimer>
 #include <cstddef>
@@ -30,6 +32,9 @@ struct UbxCommandPath {
       pass;
   // The largest payload one PassUbx report carries now: 0 while the gate is closed.
   std::function<std::size_t()> largestPayload;
+  // Which opening of the device is current (a switch, or a drop and reopen,
+  // makes another): a frame goes only to the one it was accepted for.
+  std::function<std::uint32_t()> connection;
 };
 
 // Consecutive client frames are this far apart: the settings load's pause.
@@ -68,8 +73,11 @@ class FrameQueue {
     std::shared_ptr<ClientTally> client;
     std::uint8_t messageClass = 0;
     std::uint8_t messageId = 0;
+    std::uint32_t connection = 0;
     std::vector<std::uint8_t> payload;  // its capacity is kept for later frames
   };
+  std::uint32_t connection() const;
+  void pass(const Entry& entry);
   void refuse(const Entry& entry, const char* reason);
 
   UbxCommandPath path_;

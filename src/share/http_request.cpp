@@ -28,11 +28,11 @@ struct Answer {
   QByteArray extraHeaders;
 };
 
-QByteArray render(const Answer& answer, bool withBody) {
-  return QByteArray("HTTP/1.1 ") + answer.status + "\r\nContent-Type: " + answer.type +
-         "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-         "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" +
-         (withBody ? answer.body : QByteArray());
+HttpAnswer render(const Answer& answer, bool withBody) {
+  return {QByteArray("HTTP/1.1 ") + answer.status + "\r\nContent-Type: " + answer.type +
+              "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+              "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n",
+          withBody ? answer.body : QByteArray()};
 }
 
 bool isDigit(char c) {
@@ -43,6 +43,22 @@ bool isDigit(char c) {
 bool versionSyntax(const QByteArray& version) {
   return version.size() == 8 && version.startsWith("HTTP/") && isDigit(version[5]) &&
          version[6] == '.' && isDigit(version[7]);
+}
+
+// Each header line is NAME ":" VALUE, the name a token without white space
+// before the colon; a line folded onto the one before is refused too (RFC 9112).
+bool headersWellFormed(const QByteArray& request) {
+  const QList<QByteArray> lines = request.split('\n');
+  for (qsizetype at = 1; at < lines.size(); ++at) {
+    const QByteArray line = lines[at].endsWith('\r') ? lines[at].chopped(1) : lines[at];
+    if (line.isEmpty()) return true;  // the end of the head
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0) return false;
+    for (qsizetype i = 0; i < colon; ++i) {
+      if (line[i] == ' ' || line[i] == '\t') return false;
+    }
+  }
+  return true;
 }
 
 // The path of an origin-form or absolute-form target; empty for any other form.
@@ -57,7 +73,7 @@ QByteArray targetPath(const QByteArray& target) {
   return target.mid(slash);
 }
 
-Answer answerTo(const QList<QByteArray>& line, const std::function<std::string()>& page) {
+Answer answerTo(const QList<QByteArray>& line, const std::function<QByteArray()>& page) {
   const QByteArray& method = line[0];
   const QByteArray path = targetPath(line[1]);
   if (path.isEmpty()) return {"400 Bad Request", kPlainText, "bad request target\n", {}};
@@ -73,7 +89,7 @@ Answer answerTo(const QList<QByteArray>& line, const std::function<std::string()
   if (path != "/metrics" && !path.startsWith("/metrics?")) {
     return {"404 Not Found", kPlainText, "the metrics are at /metrics\n", {}};
   }
-  return {"200 OK", kMetricsType, QByteArray::fromStdString(page()), {}};
+  return {"200 OK", kMetricsType, page(), {}};
 }
 
 }  // namespace
@@ -82,11 +98,12 @@ bool requestComplete(const QByteArray& request) {
   return request.contains("\r\n\r\n") || request.contains("\n\n");
 }
 
-QByteArray httpAnswer(const QByteArray& request, qint64 largest,
-                      const std::function<std::string()>& page) {
+HttpAnswer httpAnswer(const QByteArray& request, qint64 largest,
+                      const std::function<QByteArray()>& page) {
   const QList<QByteArray> line = request.left(request.indexOf('\n')).trimmed().split(' ');
   const bool wellFormed = requestComplete(request) && request.size() <= largest &&
-                          line.size() == 3 && !line[0].isEmpty() && versionSyntax(line[2]);
+                          line.size() == 3 && !line[0].isEmpty() && versionSyntax(line[2]) &&
+                          headersWellFormed(request);
   if (!wellFormed) return render({"400 Bad Request", kPlainText, "bad request\n", {}}, true);
   return render(answerTo(line, page), line[0] != "HEAD");
 }

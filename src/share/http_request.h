@@ -17,9 +17,16 @@ std::string landingPage();
 // Whether the head has ended (a blank line).
 bool requestComplete(const QByteArray& request);
 
-// The whole answer, headers and body, to a request of at most largest bytes
-// (a longer one is refused); page is asked only for a request of the metrics.
-QByteArray httpAnswer(const QByteArray& request, qint64 largest,
-                      const std::function<std::string()>& page);
+// An answer's head and body apart, so that the body can be one page that
+// every answer of a scrape instant shares (QByteArray is implicitly shared).
+struct HttpAnswer {
+  QByteArray head;
+  QByteArray body;
+};
+
+// The answer to a request of at most largest bytes (a longer one is
+// refused); page is asked only for a request of the metrics.
+HttpAnswer httpAnswer(const QByteArray& request, qint64 largest,
+                      const std::function<QByteArray()>& page);
 
 }  // namespace gpsdo::share

@@ -11,6 +11,8 @@ namespace gpsdo::share {
 namespace {
 
 constexpr int kSweepMs = 100;
+// Devices are read once a second: a page younger than that is as fresh.
+constexpr std::int64_t kPageLifeMs = 1000;
 
 QDeadlineTimer deadlineIn(int milliseconds) {
   return QDeadlineTimer(milliseconds, Qt::PreciseTimer);
@@ -19,7 +21,7 @@ QDeadlineTimer deadlineIn(int milliseconds) {
 }  // namespace
 
 MetricsServer::MetricsServer(std::function<std::string()> page, MetricsLimits limits)
-    : page_(std::move(page)), limits_(limits) {
+    : render_(std::move(page)), limits_(limits) {
   connections_.reserve(limits_.connections);
   connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
   connect(&sweeper_, &QTimer::timeout, this, [this] { sweep(); });
@@ -88,8 +90,20 @@ void MetricsServer::answer(Connection& connection) {
   const QByteArray request = std::move(connection.request);
   connection.request = {};
   QTcpSocket* socket = connection.socket;
-  socket->write(httpAnswer(request, limits_.largestRequest, page_));
+  const HttpAnswer answer = httpAnswer(request, limits_.largestRequest, [this] { return page(); });
+  socket->write(answer.head);
+  socket->write(answer.body);
   socket->disconnectFromHost();
+}
+
+// Rendered once per scrape instant: every answer of it holds the same bytes,
+// so the table's memory does not grow with the page times the connections.
+QByteArray MetricsServer::page() {
+  if (page_.isEmpty() || rendered_.hasExpired(kPageLifeMs)) {
+    page_ = QByteArray::fromStdString(render_());
+    rendered_.start();
+  }
+  return page_;
 }
 
 // The socket goes later: this may run inside its own signal.

@@ -11,6 +11,7 @@
 // can hold a scraper off.
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
@@ -62,7 +63,11 @@ class MetricsServer : public QObject {
   void sweep();
   Connection* find(QTcpSocket* socket);
 
-  std::function<std::string()> page_;
+  QByteArray page();
+
+  std::function<std::string()> render_;
+  QByteArray page_;
+  QElapsedTimer rendered_;  // since page_ was rendered
   MetricsLimits limits_;
   QTcpServer server_;
   QTimer sweeper_;

@@ -47,4 +47,8 @@ void ReceiverSharing::receiverBytes(std::span<const std::uint8_t> bytes) {
   if (server_) server_->receiverBytes(bytes);
 }
 
+void ReceiverSharing::finish() {
+  if (recorder_) recorder_->finish();
+}
+
 }  // namespace gpsdo::share

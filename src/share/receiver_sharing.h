@@ -46,6 +46,9 @@ class ReceiverSharing final : public device::ReceiverByteObserver {
 
   void receiverBytes(std::span<const std::uint8_t> bytes) override;
 
+  // Gives the recording's reader its last frames; a loss is said as a failed write.
+  void finish();
+
  private:
   platform::TraceNotes* notes_;
   bool writable_ = false;

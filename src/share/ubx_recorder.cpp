@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "share/ubx_recorder.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-
 #include "gnss/ubx_frame.h"
 #include "platform/files/private_file.h"
 #include "platform/text/quoted_text.h"
@@ -12,72 +8,65 @@
 namespace gpsdo::share {
 namespace {
 
-// Whole frames a stalled reader of a FIFO or pipe may leave waiting: minutes
-// of the stream, then the recording stops rather than the program.
-constexpr std::size_t kLongestBacklog = 1 << 20;
+// The most one input report carries.
+constexpr std::size_t kLongestReport = 1 << 16;
 
 }  // namespace
 
 UbxRecorder::UbxRecorder() {
-  pending_.reserve(kLongestBacklog + 2 * gnss::kUbxLongestFrame);
+  pending_.reserve(gnss::kUbxLongestFrame + kLongestReport);
 }
 
-UbxRecorder::~UbxRecorder() {
-  close();  // a frame not yet whole is left out
-}
+UbxRecorder::~UbxRecorder() = default;
 
-void UbxRecorder::close() {
-  if (file_ != nullptr && ownsFile_) std::fclose(file_);
-  if (file_ != nullptr && !ownsFile_) std::fflush(file_);
-  file_ = nullptr;
+void UbxRecorder::finish() {
+  // A frame not yet whole is left out.
+  if (output_ && !output_->finish()) stopped(output_->stopReason());
+  output_.reset();
 }
 
 bool UbxRecorder::open(const std::string& path, std::string& error) {
   path_ = path;
-  ownsFile_ = path != "-";
-  file_ = ownsFile_ ? platform::openPrivateFile(path, error, platform::PrivateFileMode::Append)
-                    : platform::binaryStandardOutput();
-  return file_ != nullptr;
+  std::FILE* file = path == "-"
+                        ? platform::binaryStandardOutput()
+                        : platform::openPrivateFile(path, error, platform::PrivateFileMode::Append);
+  if (file != nullptr) output_ = std::make_unique<platform::BoundedOutput>(file);
+  return file != nullptr;
 }
 
-std::size_t UbxRecorder::wholeFramesEnd() const {
+bool UbxRecorder::writeWholeFrames() {
   std::size_t at = 0;
+  std::size_t kept = 0;  // pending_ before kept is written or dropped
   const std::size_t size = pending_.size();
-  while (at < size) {
+  bool ok = true;
+  while (ok && at < size) {
     if (pending_[at] != gnss::kUbxSync1 || (at + 1 < size && pending_[at + 1] != gnss::kUbxSync2)) {
-      ++at;  // a byte outside any frame goes as it came
+      kept = ++at;  // no frame starts here
       continue;
     }
-    if (at + gnss::kUbxHeaderLength > size) return at;
+    if (at + gnss::kUbxHeaderLength > size) break;
     const std::size_t length = gnss::ubxDeclaredLength(pending_[at + gnss::kUbxLengthOffset],
                                                        pending_[at + gnss::kUbxLengthOffset + 1]);
-    if (at + gnss::kUbxFrameOverhead + length > size) return at;
-    at += gnss::kUbxFrameOverhead + length;
+    const std::size_t frame = gnss::kUbxFrameOverhead + length;
+    if (at + frame > size) break;
+    ok = output_->write(std::span(pending_).subspan(at, frame));
+    at += frame;
+    kept = at;
   }
-  return at;
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(kept));
+  return ok;
 }
 
 void UbxRecorder::receiverBytes(std::span<const std::uint8_t> bytes) {
-  if (!file_) return;
+  if (!output_) return;
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-  std::size_t ready = wholeFramesEnd();
-  // What waits longer than the longest frame was never one.
-  if (pending_.size() - ready > gnss::kUbxLongestFrame) ready = pending_.size();
-  std::size_t written = 0;
-  bool ok = true;
-  while (ok && written < ready) {
-    const std::size_t room = platform::writableWithoutWaiting(file_);
-    if (room == 0) break;  // never wait: the device's reads go on
-    const std::size_t chunk = std::min(room, ready - written);
-    ok =
-        std::fwrite(pending_.data() + written, 1, chunk, file_) == chunk && std::fflush(file_) == 0;
-    if (ok) written += chunk;
-  }
-  const int writeError = errno;
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
-  if (ok && pending_.size() <= kLongestBacklog) return;
-  const std::string reason = ok ? "its reader does not keep up" : std::strerror(writeError);
-  close();
+  if (writeWholeFrames()) return;
+  stopped(output_->stopReason());
+}
+
+void UbxRecorder::stopped(std::string reason) {  // a copy: output_ holds it
+  output_.reset();
+  pending_.clear();
   if (onWriteFailure)
     onWriteFailure("recording to " + platform::shownPath(path_) + " stopped: " + reason);
 }

@@ -14,9 +14,20 @@ struct UbxServer::Client {
   std::unique_ptr<ClientSocket> socket;
   std::string name;
   std::unique_ptr<ClientWriter> writer;  // writable mode only
-  QElapsedTimer progress;                // since it took stream bytes or sent some
-  bool ended = false;                    // its sending: half-closed, or gone
+  QElapsedTimer progress;  // since it took stream bytes or, writable, sent a whole frame;
+                           // the connection itself is none
+  bool tookAny = false;
+  bool ended = false;  // its sending: half-closed, or gone
+  bool tookSinceEnded = false;
   bool closed = false;
+
+  void progressed() {
+    progress.start();
+    tookAny = true;
+    tookSinceEnded = ended;
+  }
+  // A newcomer, or one that closed and is only not yet seen to be gone.
+  bool unproven() const { return !tookAny || (ended && !tookSinceEnded); }
 };
 
 void UbxServer::Listener::incomingConnection(qintptr socket) {
@@ -50,7 +61,7 @@ bool UbxServer::loopbackOnly() const {
 }
 
 void UbxServer::acceptFrames(UbxCommandPath path) {
-  queue_ = std::make_unique<FrameQueue>(std::move(path), notes_, limits_.queue);
+  queue_ = std::make_unique<FrameQueue>(std::move(path), &notes_, limits_.queue);
 }
 
 std::size_t UbxServer::clientCount() const {
@@ -59,44 +70,55 @@ std::size_t UbxServer::clientCount() const {
 }
 
 void UbxServer::accept(qintptr descriptor) {
-  if (clientCount() >= limits_.maxClients) makeRoom();
   auto client = std::make_unique<Client>();
   Client* raw = client.get();
   const auto socket = static_cast<socket_calls::Descriptor>(descriptor);
   client->name = socket_calls::peerName(socket);
   client->progress.start();
-  if (queue_) client->writer = std::make_unique<ClientWriter>(*queue_, notes_, client->name);
+  if (queue_) client->writer = std::make_unique<ClientWriter>(*queue_, &notes_, client->name);
   ClientSocket::Events events;
   // A read-only server drains what clients send and ignores it.
   events.received = [raw](std::span<const std::uint8_t> bytes) {
-    if (raw->writer && !raw->closed) raw->writer->receive(bytes);
+    if (!raw->writer || raw->closed) return;
+    const std::size_t before = raw->writer->accepted();
+    raw->writer->receive(bytes);
+    if (raw->writer->accepted() > before) raw->progressed();
   };
   events.ended = [this, raw] {
     raw->ended = true;
-    if (notes_) notes_->note("ubx-server " + raw->name + " ended its sending; still served");
+    notes_.note("ubx-server " + raw->name + " ended its sending; still served");
   };
-  events.progressed = [raw] { raw->progress.start(); };
+  events.took = [raw] { raw->progressed(); };
   events.failed = [this, raw](const std::string& why) { close(*raw, "disconnected: " + why); };
   client->socket =
       std::make_unique<ClientSocket>(socket, limits_.clientBufferBytes,
                                      limits_.kernelSendBufferBytes, readBuffer_, std::move(events));
-  if (notes_) notes_->note("ubx-server " + client->name + " connected");
+  notes_.note("ubx-server " + client->name + " connected");
   clients_.push_back(std::move(client));
+  if (clientCount() > limits_.maxClients) makeRoom(*raw);
 }
 
-// Idle connections must not lock out the next client for long. A client that
-// has ended its sending goes first: it may be gone, and TCP says so only when
-// the stream next reaches it; among the others, the one idle longest.
-void UbxServer::makeRoom() {
-  const auto before = [](const Client& a, const Client& b) {
-    if (a.ended != b.ended) return a.ended;
+// Connections, idle or churning, never cost a reader its place. The first to
+// go is a connection that has taken nothing yet (the oldest, so that idle ones
+// cycle out), or one that closed and has taken nothing since; then a client
+// that does not keep up, idle longest. When every other client keeps up, the
+// newcomer is refused.
+void UbxServer::makeRoom(Client& newcomer) {
+  const auto rank = [](const Client& client) {
+    if (client.unproven()) return 0;
+    return client.socket->waiting() > 0 ? 1 : 2;
+  };
+  const auto before = [&rank](const Client& a, const Client& b) {
+    if (rank(a) != rank(b)) return rank(a) < rank(b);
     return a.progress.msecsSinceReference() < b.progress.msecsSinceReference();
   };
-  Client* first = nullptr;
+  Client* first = nullptr;  // the newcomer at the latest: it is last
   for (auto& client : clients_) {
-    if (!client->closed && (!first || before(*client, *first))) first = client.get();
+    if (!client->closed && rank(*client) < 2 && (!first || before(*client, *first)))
+      first = client.get();
   }
-  if (first) close(*first, "dropped: its place went to a new client");
+  if (first == &newcomer) return close(newcomer, "refused: every place is taken");
+  close(*first, "dropped: its place went to a new client");
 }
 
 void UbxServer::dropStalled() {
@@ -125,7 +147,7 @@ void UbxServer::close(Client& client, const std::string& why) {
   if (client.closed) return;
   client.closed = true;
   client.socket->stop();
-  if (notes_) notes_->note("ubx-server " + client.name + " " + why);
+  notes_.note("ubx-server " + client.name + " " + why);
   if (removalQueued_) return;
   removalQueued_ = true;
   QMetaObject::invokeMethod(

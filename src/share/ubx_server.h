@@ -5,9 +5,10 @@
 // bounded buffer; one that lets it overflow, or takes nothing of it for
 // stallLimitMs, is dropped, so a slow client never holds up the window, the
 // device link or the other clients. When every place is taken, a new client
-// takes the place of one that has ended its sending, or else of the one that
-// has gone longest without taking or sending anything. Clients come and go at any time; the server
-// outlives device switches and unplugging. Runs on the window's event loop, without threads.
+// takes the place of a connection that has taken nothing yet or of one that
+// does not keep up, never of a reader that keeps up: then it is refused.
+// Clients come and go at any time; the server outlives device switches and
+// unplugging. Runs on the window's event loop, without threads.
 
 #include <QObject>
 #include <QTcpServer>
@@ -23,6 +24,7 @@
 #include "share/client_writer.h"
 #include "share/frame_queue.h"
 #include "share/listen_address.h"
+#include "share/note_summary.h"
 
 namespace gpsdo::share {
 
@@ -67,10 +69,10 @@ class UbxServer final : public QObject, public device::ReceiverByteObserver {
   void accept(qintptr socket);
   void close(Client& client, const std::string& why);
   void removeClosed();
-  void makeRoom();
+  void makeRoom(Client& newcomer);
   void dropStalled();
 
-  platform::TraceNotes* notes_;
+  NoteSummary notes_;
   ServerLimits limits_;
   Listener server_;
   std::vector<std::unique_ptr<Client>> clients_;

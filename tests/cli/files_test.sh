@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # gpsdo-cli's files on a real file system, with real FIFOs and signals: a
 # full disk, FIFOs with and without a reader, links, a recording to a pipe and
-# recordings ended by SIGINT, and replays of a trace taken on real time.
+# recordings ended by SIGINT, and replays of traces taken on real time.
 set -u
 set -m  # background jobs keep SIGINT, as started from a terminal
 cli=$1
@@ -31,6 +31,23 @@ message=$("$cli" settings save "$work/link.json" "$sim" 2>&1)
 [ $? = 1 ] || fail "link: not refused"
 case $message in *"symbolic link"*) ;; *) fail "link: said $message" ;; esac
 [ "$(cat "$work/s.json")" = old ] || fail "link: the file it names changed"
+
+# Reading follows links: a link, /dev/stdin, /dev/fd/N and - for the files
+# that are only read, a settings file and a replayed trace.
+"$cli" settings save "$work/saved.json" "$sim" || fail "settings save"
+ln -s saved.json "$work/saved-link.json"
+for source in "$work/saved-link.json" /dev/stdin /dev/fd/0 -; do
+  "$cli" settings load "$source" "$sim" >/dev/null <"$work/saved.json" ||
+    fail "settings load $source: exit $?"
+done
+"$cli" settings load <(cat "$work/saved.json") "$sim" >/dev/null || fail "settings load <(...)"
+"$cli" status --no-wait "$sim" --hid-trace "$work/status.txt" >"$work/status.out" || fail "traced status"
+ln -s status.txt "$work/status-link.txt"
+for source in "$work/status-link.txt" /dev/stdin -; do
+  "$cli" status --no-wait --replay "$source" <"$work/status.txt" >"$work/replayed.out" 2>&1 ||
+    fail "replay of $source: exit $?"
+  cmp -s "$work/status.out" "$work/replayed.out" || fail "replay of $source: $(cat "$work/replayed.out")"
+done
 
 # A FIFO without a reader (or writer) is an error at once, never a wait.
 mkfifo "$work/fifo"
@@ -93,5 +110,33 @@ done
 "$cli" watch --count 4 --interval 0.5 --replay "$work/t.txt" >/dev/null 2>&1
 status=$?
 [ "$status" = 1 ] || fail "a replay that stopped early: exit $status"
+
+# serve replays its own trace, taken on real time and ended by SIGTERM, the
+# same every time: it stops where the traced run was stopped, and exits 0. A
+# trace cut short stops the replay early: exit 1, as for status.
+for mode in metrics ubx; do
+  "$cli" serve "--$mode" 127.0.0.1:0 "$sim" --hid-trace "$work/serve-$mode.txt" >/dev/null &
+  pid=$!
+  for _ in $(seq 200); do
+    grep -q ' readInput .* -> ok [1-9]' "$work/serve-$mode.txt" 2>/dev/null && break
+    sleep 0.05
+  done
+  sleep 1
+  kill -TERM "$pid"
+  wait "$pid" || fail "traced serve --$mode: exit $?"
+  for run in 1 2 3 4 5; do
+    timeout 60 "$cli" serve "--$mode" 127.0.0.1:0 --replay "$work/serve-$mode.txt" \
+      >/dev/null 2>"$work/replay.err" || fail "serve --$mode replay $run: exit $?: $(cat "$work/replay.err")"
+  done
+  head -n 40 "$work/serve-$mode.txt" >"$work/cut.txt"
+  timeout 60 "$cli" serve "--$mode" 127.0.0.1:0 --replay "$work/cut.txt" >/dev/null 2>&1
+  status=$?
+  [ "$status" = 1 ] || fail "serve --$mode replay cut short: exit $status"
+done
+"$cli" status --no-wait "$sim" --hid-trace "$work/status-cut.txt" >/dev/null
+head -n 12 "$work/status-cut.txt" >"$work/cut.txt"
+"$cli" status --no-wait --replay "$work/cut.txt" >/dev/null 2>&1
+status=$?
+[ "$status" = 1 ] || fail "status replay cut short: exit $status"
 
 exit $((failures > 0))

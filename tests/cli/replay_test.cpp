@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "tests/cli/cli_fixture.h"
@@ -82,6 +84,43 @@ TEST_F(CliReplayTest, ATraceThatCannotBeWrittenFailsTheCommandAndSaysSoOnce) {
   EXPECT_THAT(errors, StartsWith("gpsdo-cli: cannot write the HID trace /dev/full: "));
   EXPECT_THAT(errors, ::testing::EndsWith("; tracing stopped\n"));
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+}
+
+// A serial number that carries controls forges neither lines nor columns nor
+// colours, in the text output or in any error.
+TEST_F(CliReplayTest, AHostileSerialNumberIsEscapedEverywhereItIsShown) {
+  plugIn("dual:1.09:A");
+  ASSERT_EQ(run({"status", "--no-wait", "--hid-trace", trace}), 0) << errors;
+  backend.unplug("A");
+  std::string text;
+  {
+    std::ifstream in(trace);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string plain = "serial \"A\"";
+  for (auto at = text.find(plain); at != std::string::npos; at = text.find(plain, at))
+    text.replace(at, plain.size(), R"(serial "A\u001B[31mB\u000AC\u0009D\u009BE\u202EF")");
+  std::ofstream(trace, std::ios::trunc) << text;
+  // A serial number unit keeps its low byte only: U+202E comes as '.'.
+  const std::string shown = R"(A\x1B[31mB\nC\tD\u009BE.F)";
+  const auto clean = [](const std::string& all) {
+    return all.find('\x1B') == std::string::npos && all.find("\xC2\x9B") == std::string::npos &&
+           all.find("\xE2\x80\xAE") == std::string::npos;
+  };
+  EXPECT_EQ(run({"status", "--no-wait", "--replay", trace}, false), 0) << errors;
+  EXPECT_THAT(output, HasSubstr("Serial number:  " + shown + "\n"));
+  EXPECT_TRUE(clean(output)) << output;
+  EXPECT_EQ(run({"list", "--replay", trace}, false), 0) << errors;
+  EXPECT_THAT(output, StartsWith(shown + "\tdual\t"));
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
+  EXPECT_TRUE(clean(output)) << output;
+  for (const std::string command : {"list", "status"}) {
+    run({command, "--serial", "ZZ\x1B[31m\xE2\x80\xAE", "--replay", trace}, false);
+    EXPECT_THAT(errors, HasSubstr(R"("ZZ\x1B[31m\u202E")")) << command;
+    EXPECT_TRUE(clean(errors)) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  }
+  EXPECT_THAT(errors, HasSubstr("(attached: " + shown + ")"));
 }
 
 }  // namespace

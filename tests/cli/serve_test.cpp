@@ -234,6 +234,32 @@ TEST_F(ServeTest, HeadAbsoluteTargetsAndVersions) {
             std::string::npos);
 }
 
+// A header line is NAME: VALUE; anything else is a bad request, not a page.
+TEST_F(ServeTest, MalformedHeaderLinesAreBadRequests) {
+  share::MetricsServer server([] { return std::string("gpsdo_up 1\n"); });
+  std::string error;
+  ASSERT_TRUE(server.listen(share::ListenAddress{}, error)) << error;
+  struct Case {
+    const char* headers;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"Host: x\r\nAccept: */*\r\n", "200 OK"},
+      {"Host:x\r\nX-Empty:\r\n", "200 OK"},
+      {"Host: x\r\nno colon here\r\n", "400 Bad Request"},
+      {"Host : x\r\n", "400 Bad Request"},
+      {": x\r\n", "400 Bad Request"},
+      {"Host: x\r\n folded: on\r\n", "400 Bad Request"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer =
+        fetch(server.port(), QByteArray("GET /metrics HTTP/1.1\r\n") + c.headers + "\r\n");
+    EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + c.status + "\r\n", 0), 0u)
+        << c.headers << "\n"
+        << answer;
+  }
+}
+
 void pump(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // record and serve --ubx: the receiver's stream of one device, shared.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -209,5 +210,62 @@ TEST_F(UbxSharingTest, AWritableFloodStallsNeitherTheReadsNorTheStream) {
   fs::remove(trace);
 }
 
+// Refused frames (headers longer than a feature report, sent one per write)
+// and a churn of connections: the trace grows by a few summary lines a second,
+// not a line per refusal or per connection.
+TEST_F(UbxSharingTest, TheTraceOfAFloodStaysNearItsQuietRate) {
+  const fs::path trace = path.string() + ".trace";
+  QProcess serve;
+  serve.setProgram(QStringLiteral(GPSDO_CLI_PROGRAM));
+  serve.setArguments({"serve", "--simulate=dual:1.09:F", "--ubx", "127.0.0.1:0", "--ubx-writable",
+                      "--hid-trace", QString::fromStdString(trace.string())});
+  serve.start();
+  ASSERT_TRUE(serve.waitForStarted(10000));
+  ASSERT_TRUE(serve.waitForReadyRead(10000));
+  const QString first = QString::fromUtf8(serve.readLine()).trimmed();
+  const quint16 port = static_cast<quint16>(first.section(':', -1).section(',', 0, 0).toUInt());
+  ASSERT_NE(port, 0) << first.toStdString();
+  QTcpSocket reader;
+  QObject::connect(&reader, &QTcpSocket::readyRead, [&] { reader.readAll(); });
+  reader.connectToHost(QHostAddress::LocalHost, port);
+  pump(2500);  // the device open and streaming
+  const auto traced = [&] { return static_cast<double>(fs::file_size(trace)); };
+  const double quietStart = traced();
+  pump(2000);
+  const double quiet = traced() - quietStart;
+
+  QTcpSocket writer;
+  writer.connectToHost(QHostAddress::LocalHost, port);
+  ASSERT_TRUE(writer.waitForConnected(5000));
+  const QByteArray oversized("\xB5\x62\x06\x8A\xFF\x00", 6);
+  const double floodStart = traced();
+  QElapsedTimer clock;
+  clock.start();
+  std::size_t refusals = 0;
+  while (clock.elapsed() < 2000) {
+    writer.write(oversized);
+    writer.flush();
+    ++refusals;
+    QTcpSocket churn;
+    churn.connectToHost(QHostAddress::LocalHost, port);
+    churn.waitForConnected(100);
+    churn.abort();
+    QCoreApplication::processEvents();
+  }
+  pump(1200);  // the last second's counts
+  const double flood = traced() - floodStart - quiet * 0.6;
+  serve.terminate();
+  if (!serve.waitForFinished(5000)) serve.kill();
+  serve.waitForFinished(5000);
+  std::string text;
+  {
+    std::ifstream in(trace);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::remove(trace);
+  EXPECT_GT(refusals, 1000u);
+  EXPECT_NE(text.find("more like it in that second"), std::string::npos);
+  EXPECT_LT(flood, 3 * quiet) << "quiet " << quiet << " bytes, flooded " << flood;
+}
 }  // namespace
 }  // namespace gpsdo::cli::testing

@@ -44,5 +44,31 @@ TEST(QuotedTextTest, ShownPathKeepsAnyRealNameWholeButEscaped) {
   EXPECT_NE(shown.find("(100000 bytes)"), std::string::npos) << shown;
 }
 
+// What a terminal would act on or reorder, whole, never in a cut.
+TEST(QuotedTextTest, ShownTextEscapesC1ControlsBidiMarksAndStrayBytes) {
+  struct Case {
+    std::string value;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"SN0001", "SN0001"},
+      {"a\x1B[31mb\nc\td", R"(a\x1B[31mb\nc\td)"},
+      {"\xC2\x9B"
+       "31m \xC2\x85 \xC2\xA0",
+       "\\u009B31m \\u0085 \xC2\xA0"},  // CSI, NEL; NBSP stays
+      {"\xE2\x80\xAE"
+       "cba \xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\xA8",
+       R"(\u202Ecba \u2066x\u2069 \u2028)"},
+      {"\xE2\x80\x8B \xF0\x9F\x98\x80", "\xE2\x80\x8B \xF0\x9F\x98\x80"},  // other characters pass
+      // No UTF-8 character: a lone C1 byte, a cut sequence, an overlong form, a surrogate.
+      {"\x9B"
+       "1m \xE2\x80 \xC0\xAF \xED\xA0\x80",
+       R"(\x9B1m \xE2\x80 \xC0\xAF \xED\xA0\x80)"},
+      {std::string(300, 'x'), std::string(300, 'x')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shownText(c.value), c.shown) << c.shown;
+  EXPECT_EQ(quotedValue("\xE2\x80\xAE\""), R"("\u202E\"")");
+}
+
 }  // namespace
 }  // namespace gpsdo::platform

@@ -128,7 +128,8 @@ TEST_F(FileSaveTest, ASocketIsRefusedForWhatItIs) {
   ::close(listener);
 }
 
-TEST_F(FileSaveTest, ASymbolicLinkIsRefusedAndWhatItNamesKept) {
+// Writing through a planted link could aim at any file; reading through one cannot.
+TEST_F(FileSaveTest, ASymbolicLinkIsRefusedForWritingAndFollowedForReading) {
   const fs::path target = dir / "target";
   const fs::path link = dir / "link";
   writeOld(target);
@@ -138,7 +139,9 @@ TEST_F(FileSaveTest, ASymbolicLinkIsRefusedAndWhatItNamesKept) {
   EXPECT_EQ(error, "it is a symbolic link");
   EXPECT_EQ(contents(target), "old");
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_FALSE(readFileUpTo(link.string(), 100, error, error));
+  std::string content;
+  EXPECT_TRUE(readFileUpTo(link.string(), 100, content, error)) << error;
+  EXPECT_EQ(content, "old");
 }
 
 TEST_F(FileSaveTest, ReadsUpToJustOverItsLimit) {

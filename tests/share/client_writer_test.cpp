@@ -29,7 +29,8 @@ class ClientWriterTest : public ::testing::Test {
 
   const Bytes poll = sim::ubxFrame(0x0A, 0x04, {});
   gnss::UbxPassResult answer = gnss::UbxPassResult::Sent;
-  std::size_t room = 58;      // a 64-byte feature report
+  std::size_t room = 58;  // a 64-byte feature report
+  std::uint32_t connection = 1;
   std::vector<Bytes> passed;  // class, id, payload
   testing::RecordingNotes notes;
   FrameQueue queue{
@@ -39,7 +40,7 @@ class ClientWriterTest : public ::testing::Test {
          passed.push_back(message);
          return answer;
        },
-       [this] { return room; }},
+       [this] { return room; }, [this] { return connection; }},
       &notes,
       QueueLimits{4, 6, 1024}};
   ClientWriter writer{queue, &notes, "127.0.0.1:5000"};
@@ -118,6 +119,27 @@ TEST_F(ClientWriterTest, WrongChecksumIsNotedOncePerRead) {
   EXPECT_NE(notes.lines[0].find("wrong checksum (1 so far)"), std::string::npos);
 }
 
+// A backlog accepted for one device is never passed to the next: after a
+// switch, or a drop and reopen, the frames still waiting are refused.
+TEST_F(ClientWriterTest, FramesWaitingAcrossASwitchOfDeviceAreRefused) {
+  writer.receive(polls(3));
+  queue.sendNext();
+  connection = 2;
+  drain();
+  writer.receive(polls(1));
+  drain();
+  EXPECT_EQ(passed.size(), 2u);  // the first, and the one accepted for the new device
+  EXPECT_EQ(writer.sent(), 2u);
+  EXPECT_EQ(writer.refused(), 2u);
+  EXPECT_EQ(notes.lines,
+            (std::vector<std::string>{"ubx-server 127.0.0.1:5000 frame 0A 04 of 0 payload bytes "
+                                      "refused: accepted for another connection of the device (1 "
+                                      "refused)",
+                                      "ubx-server 127.0.0.1:5000 frame 0A 04 of 0 payload bytes "
+                                      "refused: accepted for another connection of the device (2 "
+                                      "refused)"}));
+}
+
 // The queue's own timer keeps the device's pacing between frames.
 TEST_F(ClientWriterTest, TheTimerSpacesTheFrames) {
   std::vector<qint64> at;
@@ -126,7 +148,8 @@ TEST_F(ClientWriterTest, TheTimerSpacesTheFrames) {
                       at.push_back(clock.nsecsElapsed());
                       return gnss::UbxPassResult::Sent;
                     },
-                    [] { return std::size_t{58}; }},
+                    [] { return std::size_t{58}; },
+                    {}},
                    nullptr};
   ClientWriter client{timed, nullptr, "c"};
   clock.start();

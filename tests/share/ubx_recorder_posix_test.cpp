@@ -66,7 +66,21 @@ TEST_F(UbxRecorderTest, NewFileIsPrivateAndAnOldOneIsAppendedTo) {
   std::string error;
   ASSERT_TRUE(again.open(file.string(), error)) << error;
   again.receiverBytes(Bytes{0x07});
-  EXPECT_EQ(contents(file), joined({kPoll, {0x07}}));
+  EXPECT_EQ(contents(file), kPoll);
+}
+
+// An input report pads its answer with zeros; a recording holds frames only.
+TEST_F(UbxRecorderTest, BytesOutsideFramesAreLeftOut) {
+  const fs::path file = dir / "stream.ubx";
+  {
+    UbxRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(file.string(), error)) << error;
+    recorder.receiverBytes(joined({kPoll, Bytes(40, 0x00)}));
+    recorder.receiverBytes(joined({{0xB5, 0x00, 0xB5}, kShort, Bytes(20, 0x00), {0xB5}}));
+    recorder.receiverBytes(joined({{0x62}, Bytes(kPoll.begin() + 2, kPoll.end()), {0x00}}));
+  }
+  EXPECT_EQ(contents(file), joined({kPoll, kShort, kPoll}));
 }
 
 // A report cuts frames anywhere; a recording stopped between two reports

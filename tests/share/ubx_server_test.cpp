@@ -199,7 +199,8 @@ TEST_F(UbxServerTest, WritableServerPassesClientFramesAndReadOnlyDrainsThem) {
              passed.push_back(message);
              return gnss::UbxPassResult::Sent;
            },
-           [] { return std::size_t{58}; }});
+           [] { return std::size_t{58}; },
+           {}});
     }
     Client client(port);
     waitForClients(1);
@@ -225,7 +226,8 @@ TEST_F(UbxServerTest, AHalfClosedClientKeepsReceiving) {
       server->acceptFrames({[](std::uint8_t, std::uint8_t, std::span<const std::uint8_t>) {
                               return gnss::UbxPassResult::Sent;
                             },
-                            [] { return std::size_t{58}; }});
+                            [] { return std::size_t{58}; },
+                            {}});
     }
     Client client(port);
     waitForClients(1);
@@ -308,6 +310,60 @@ TEST_F(UbxServerTest, ClientThatTakesNothingForTheStallLimitIsDropped) {
     return l.find("took nothing for") != std::string::npos;
   }));
   EXPECT_EQ(reader.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// Connections of every kind, idle or churning, never cost a reader its place:
+// 16 newcomers that never read, then connect-and-close, connections held for
+// up to 0.5 s, and ones that end their sending at once, all at full places.
+TEST_F(UbxServerTest, AReaderKeepsItsPlaceThroughChurnAndIdleNewcomers) {
+  start();
+  Client reader(port);
+  waitForClients(1);
+  QByteArray sent;
+  std::size_t next = 0;
+  QElapsedTimer pace;
+  pace.start();
+  const auto stream = [&] {
+    if (pace.elapsed() < 50) return;  // the reader's pace, here twenty times the real one
+    pace.restart();
+    sent += send(next, 4);
+    next += 4;
+  };
+  const auto pumpFor = [&](int milliseconds, const std::function<void()>& each) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+      each();
+      stream();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  };
+  sent += send(next, 4);
+  next += 4;
+  ASSERT_TRUE(pumpUntil([&] { return reader.received.size() == sent.size(); }));
+  std::vector<std::unique_ptr<StalledClient>> idle;
+  for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<StalledClient>(port));
+  pumpFor(500, [] {});
+  std::vector<std::pair<std::int64_t, std::unique_ptr<StalledClient>>> held;
+  QElapsedTimer churn;
+  churn.start();
+  int round = 0;
+  pumpFor(3000, [&] {
+    StalledClient closed(port);
+    auto halfClosed = std::make_unique<StalledClient>(port);
+    ::shutdown(halfClosed->fd, kShutWrite);
+    held.emplace_back(churn.elapsed() + (round % 2) * 400, std::move(halfClosed));
+    if (++round % 3 == 0) held.emplace_back(churn.elapsed(), std::make_unique<StalledClient>(port));
+    std::erase_if(held, [&](const auto& entry) { return churn.elapsed() - entry.first > 100; });
+  });
+  idle.clear();
+  held.clear();
+  ASSERT_TRUE(pumpUntil([&] { return reader.received.size() == sent.size(); }));
+  EXPECT_EQ(reader.received, sent);
+  EXPECT_EQ(reader.socket.state(), QAbstractSocket::ConnectedState);
+  EXPECT_TRUE(std::any_of(notes.lines.begin(), notes.lines.end(), [](const std::string& l) {
+    return l.find("refused: every place is taken") != std::string::npos;
+  }));
 }
 
 }  // namespace

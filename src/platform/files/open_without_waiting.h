@@ -7,10 +7,10 @@
 
 namespace gpsdo::platform {
 
-// open(2) with flags plus O_NOFOLLOW and O_CLOEXEC, without waiting for a
-// FIFO's other end; the descriptor then blocks as usual. -1, with the reason
-// in error, also for a symbolic link, a block device and a FIFO that no
-// program reads.
+// open(2) with flags plus O_CLOEXEC, and O_NOFOLLOW unless only reading,
+// without waiting for a FIFO's other end; the descriptor then blocks as
+// usual. -1, with the reason in error, also for a symbolic link to write
+// through, a block device and a FIFO that no program reads.
 int openWithoutWaiting(const std::string& path, int flags, std::string& error, int mode = 0);
 
 }  // namespace gpsdo::platform

@@ -17,7 +17,7 @@ namespace {
 std::string whyNoOtherEnd(const std::string& path) {
   const int reason = errno;
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return std::strerror(reason);
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(reason);
   if (S_ISFIFO(info.st_mode)) return "it is a FIFO that no program reads";
   if (S_ISSOCK(info.st_mode)) return "it is a socket";
   return std::strerror(reason);
@@ -26,7 +26,11 @@ std::string whyNoOtherEnd(const std::string& path) {
 }  // namespace
 
 int openWithoutWaiting(const std::string& path, int flags, std::string& error, int mode) {
-  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+  // A planted link must not aim a write at another file; a read through one
+  // (a configuration manager's link, /dev/stdin, /dev/fd/N) is safe.
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  const int fd =
+      ::open(path.c_str(), flags | (reading ? 0 : O_NOFOLLOW) | O_CLOEXEC | O_NONBLOCK, mode);
   if (fd < 0) {
     if (errno == ELOOP) {
       error = kSymbolicLinkRefusal;

@@ -19,6 +19,7 @@ bool saveFile(const std::string& path, std::string_view content, std::string& er
 
 // Reads up to limit + 1 bytes, or a little more, so that a caller sees a file
 // over its limit; a FIFO that no program writes to is an error at once.
+// Symbolic links are followed; "-" is the standard input.
 bool readFileUpTo(const std::string& path, std::size_t limit, std::string& content,
                   std::string& error);
 

@@ -97,7 +97,8 @@ bool saveFile(const std::string& path, std::string_view content, std::string& er
 
 bool readFileUpTo(const std::string& path, std::size_t limit, std::string& content,
                   std::string& error) {
-  const int fd = openWithoutWaiting(path, O_RDONLY, error);
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO : openWithoutWaiting(path, O_RDONLY, error);
   if (fd < 0) return false;
   struct stat info {};
   const bool fifo = ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
@@ -111,9 +112,9 @@ bool readFileUpTo(const std::string& path, std::size_t limit, std::string& conte
     if (count <= 0) break;
     content.append(buffer, static_cast<std::size_t>(count));
   }
-  ::close(fd);
+  if (!standardInput) ::close(fd);
   // Opened without waiting, a FIFO without a writer reads as ended at once.
-  if (ok && fifo && content.empty()) {
+  if (ok && fifo && content.empty() && !standardInput) {
     error = "it is a FIFO that no program writes to";
     return false;
   }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 #include "platform/files/private_file.h"
 #include "platform/files/whole_file.h"
@@ -122,7 +125,10 @@ bool saveFile(const std::string& path, std::string_view content, std::string& er
 bool readFileUpTo(const std::string& path, std::size_t limit, std::string& content,
                   std::string& error) {
   errno = 0;
-  std::ifstream in(widePath(path).c_str(), std::ios::binary);
+  if (path == "-") _setmode(_fileno(stdin), _O_BINARY);
+  std::ifstream file;
+  if (path != "-") file.open(widePath(path).c_str(), std::ios::binary);
+  std::istream& in = path == "-" ? std::cin : file;
   if (!in) {
     error = errno != 0 ? std::strerror(errno) : "cannot open it";
     return false;

@@ -7,6 +7,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/text/quoted_text.h"
 #include "platform/trace/trace_line.h"
+#include "platform/trace_notes.h"
 
 namespace gpsdo::platform {
 namespace {
@@ -31,6 +32,13 @@ bool isIdleRead(std::string_view request, std::string_view result) {
   return request.starts_with(kReadInput) && result == kNothingRead;
 }
 
+// "# 2024-03-05T14:07:10.000Z stop requested"
+bool isStopRequest(std::string_view line) {
+  const std::size_t stamp = line.find(' ', 2);
+  return line.starts_with("# ") && stamp != std::string_view::npos &&
+         line.substr(stamp + 1) == kStopRequestedNote;
+}
+
 }  // namespace
 
 bool HidReplay::load(std::istream& in, std::string& error) {
@@ -39,10 +47,12 @@ bool HidReplay::load(std::istream& in, std::string& error) {
   idleAnswers_ = 0;
   stopped_ = false;
   stopReason_.clear();
+  std::vector<std::size_t> stopRequests;  // the records they come before
   int lineNumber = 0;
   for (std::string line; std::getline(in, line);) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (isStopRequest(line)) stopRequests.push_back(records_.size());
     if (line.empty() || line.front() == '#') continue;
     const std::size_t space = line.find(' ');
     if (space == std::string::npos || space + 1 == line.size()) {
@@ -58,7 +68,26 @@ bool HidReplay::load(std::istream& in, std::string& error) {
     record.idleRead = isIdleRead(record.request, record.result);
     records_.push_back(std::move(record));
   }
+  markStopRequests(stopRequests);
   return true;
+}
+
+void HidReplay::markStopRequests(const std::vector<std::size_t>& requestedBefore) {
+  stopAtEnd_ = false;
+  firstStop_ = requestedBefore.empty() ? records_.size() + 1 : requestedBefore.front();
+  for (const std::size_t at : requestedBefore) {
+    if (at == records_.size()) stopAtEnd_ = true;
+    if (at < records_.size()) records_[at].stopAhead = true;
+  }
+  bool ahead = stopAtEnd_;
+  for (std::size_t at = records_.size(); at-- > 0;) {
+    ahead = records_[at].stopAhead || (records_[at].idleRead && ahead);
+    records_[at].stopAhead = ahead;
+  }
+}
+
+bool HidReplay::stopAsked() const {
+  return next_ == records_.size() ? stopAtEnd_ : records_[next_].stopAhead;
 }
 
 bool HidReplay::loadFile(const std::string& path, std::string& error) {
@@ -89,6 +118,7 @@ std::string_view HidReplay::nextCall() const {
 }
 
 void HidReplay::stop(std::string reason) {
+  early_ = next_ < firstStop_ && !stopAsked();
   stopped_ = true;
   stopReason_ = std::move(reason);
   if (stopHandler_) stopHandler_(stopReason_);

@@ -41,6 +41,11 @@ class HidReplay : public HidBackend {
   // "line 12: expected `getFeature 1 [65]`, came `readInput 1 [13000]`"
   const std::string& stopReason() const { return stopReason_; }
   std::size_t remaining() const { return records_.size() - next_; }
+  // The replay has come to where the traced run was asked to stop (see
+  // kStopRequestedNote), passing over reads that found nothing.
+  bool stopAsked() const;
+  // Stopped before that point: what the run would have done is unknown.
+  bool stoppedEarly() const { return stopped_ && early_; }
   // The call of the next line ("readInput", "enumerate", ...); empty at the end.
   std::string_view nextCall() const;
 
@@ -58,9 +63,11 @@ class HidReplay : public HidBackend {
   struct Record {
     int lineNumber = 0;
     std::string request;
-    std::string result;     // after the arrow; empty for close
-    bool idleRead = false;  // a read that found nothing
+    std::string result;      // after the arrow; empty for close
+    bool idleRead = false;   // a read that found nothing
+    bool stopAhead = false;  // a stop request follows, after idle reads at most
   };
+  void markStopRequests(const std::vector<std::size_t>& requestedBefore);
 
   enum class Outcome { Unanswered, Failed, Ok };
 
@@ -78,6 +85,9 @@ class HidReplay : public HidBackend {
 
   std::vector<Record> records_;
   std::size_t next_ = 0;
+  bool stopAtEnd_ = false;     // a stop request after the last call
+  std::size_t firstStop_ = 0;  // the record the first stop request comes before
+  bool early_ = false;
   std::size_t idleAnswers_ = 0;  // in a row, without a line taken
   std::string request_;          // reused, so that replaying a stream does not allocate
   HidOpenFailure openFailure_;

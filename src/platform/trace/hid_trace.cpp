@@ -2,11 +2,11 @@
 #include "platform/trace/hid_trace.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 
 #include "platform/files/private_file.h"
+#include "platform/text/quoted_text.h"
 #include "platform/trace/trace_line.h"
 
 namespace gpsdo::platform {
@@ -17,7 +17,7 @@ namespace text = trace_text;
 // Room for any field values, not only the 24 characters of a real date.
 constexpr std::size_t kTimestampCapacity = 48;
 
-void writeTimestamp(std::FILE* out) {
+void appendTimestamp(std::string& out) {
   using namespace std::chrono;
   const auto now = floor<milliseconds>(system_clock::now());
   const auto today = floor<days>(now);
@@ -29,32 +29,42 @@ void writeTimestamp(std::FILE* out) {
                 static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
                 static_cast<int>(time.seconds().count()),
                 static_cast<int>(time.subseconds().count()));
-  std::fputs(stamp, out);
+  out += stamp;
 }
 
 }  // namespace
 
-HidTrace::HidTrace(HidBackend& inner, const std::string& path)
-    : inner_(inner), out_(openPrivateFile(path, openError_)) {}
+HidTrace::HidTrace(HidBackend& inner, const std::string& path) : inner_(inner) {
+  if (std::FILE* file = openPrivateFile(path, openError_))
+    out_ = std::make_unique<BoundedOutput>(file);
+}
 
 HidTrace::~HidTrace() {
-  if (out_ != nullptr) std::fclose(out_);
+  finish();
+}
+
+void HidTrace::finish() {
+  if (out_ && !writeFailed_ && !out_->finish()) failed(out_->stopReason());
+  out_.reset();
+}
+
+void HidTrace::failed(const std::string& reason) {
+  writeFailed_ = true;
+  if (onWriteFailure) onWriteFailure(reason);
 }
 
 void HidTrace::writeLine(const char* prefix) {
-  if (out_ == nullptr || writeFailed_) return;
-  std::fputs(prefix, out_);
-  writeTimestamp(out_);
-  std::fputc(' ', out_);
-  std::fwrite(line_.data(), 1, line_.size(), out_);
-  std::fputc('\n', out_);
-  if (std::fflush(out_) == 0 && std::ferror(out_) == 0) return;
-  writeFailed_ = true;
-  if (onWriteFailure) onWriteFailure(std::strerror(errno));
+  if (!out_ || writeFailed_) return;
+  whole_ = prefix;
+  appendTimestamp(whole_);
+  whole_ += ' ';
+  whole_ += line_;
+  whole_ += '\n';
+  if (!out_->write(std::span<const char>(whole_))) failed(out_->stopReason());
 }
 
 void HidTrace::note(const std::string& text) {
-  line_ = text;
+  line_ = shownText(text);
   writeLine("# ");
 }
 

@@ -10,7 +10,9 @@
 //   2024-03-05T14:07:09.305Z open "/dev/hidraw4" Synchronous -> -1 denied "Permission denied"
 //
 // One line per call with a UTC timestamp, the arguments, the result and the
-// bytes in hex; the file is flushed after every line so it survives a crash.
+// bytes in hex; every line is written at once so that it survives a crash,
+// unless the file is a FIFO or pipe whose reader is slow: then lines wait, up
+// to BoundedOutput's bound, and past it tracing stops (never the program).
 // A failed open gives "denied" (no permission) or "failed", and the system's
 // error text. Quoted texts escape '"', '\' and what is not printable ASCII
 // (\xHH for a byte of a path or error text, \uHHHH for a serial number unit);
@@ -19,10 +21,11 @@
 // cannot be written. The file is never opened through a symbolic link and is
 // created readable by its owner only.
 
-#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/files/bounded_output.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/trace_notes.h"
 
@@ -38,10 +41,13 @@ class HidTrace : public HidBackend, public TraceNotes {
 
   bool tracing() const { return out_ != nullptr; }  // false when the file could not be opened
   const std::string& openError() const { return openError_; }
-  // A line could not be written (a full disk): tracing stops there.
+  // A line could not be written (a full disk, a stalled reader): tracing stops there.
   bool writeFailed() const { return writeFailed_; }
-  // Called once, with the system's reason, when the first line cannot be written.
+  // Called once, with the reason, when the first line cannot be written.
   std::function<void(const std::string& reason)> onWriteFailure;
+  // Gives a slow reader its last lines (see BoundedOutput::finish); the
+  // destructor does it too. Nothing is traced after it.
+  void finish();
 
   std::vector<HidDeviceInfo> enumerate() override;
   HidHandle open(const std::string& path, HidOpenMode mode) override;
@@ -57,14 +63,16 @@ class HidTrace : public HidBackend, public TraceNotes {
   void note(const std::string& text) override;
 
  private:
-  // Writes prefix, the timestamp and line_, and flushes.
+  // Writes prefix, the timestamp and line_.
   void writeLine(const char* prefix = "");
+  void failed(const std::string& reason);
 
   HidBackend& inner_;
   std::string openError_;
-  std::FILE* out_ = nullptr;
+  std::unique_ptr<BoundedOutput> out_;
   bool writeFailed_ = false;
-  std::string line_;  // reused, so that tracing a stream does not allocate per call
+  std::string line_;   // reused, so that tracing a stream does not allocate per call
+  std::string whole_;  // line_ with its prefix and timestamp, reused too
 };
 
 }  // namespace gpsdo::platform
