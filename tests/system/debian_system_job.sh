@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
+# shellcheck source-path=SCRIPTDIR
 # In the virtual machine, under systemd as PID 1 (run_system_vm.sh --init
 # systemd, as root): the built packages installed with dpkg, the clock
 # plugged in through gpsdo-uhid-sim, then what a headless host relies on:
@@ -20,7 +21,7 @@ planted_fault=$fault
 . "$(dirname "$0")/job_checks.sh"
 # Polls COMMAND for up to SECONDS.
 within() {
-  local seconds="$1" until=$((SECONDS + $1))
+  local until=$((SECONDS + $1))
   shift
   while ! "$@"; do
     [ "$SECONDS" -lt "$until" ] || return 1
@@ -57,12 +58,12 @@ both_there() { [ "$(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/h
 within 30 both_there || { echo "the devices did not appear"; exit 1; }
 udevadm settle --timeout=60
 nodes=()
-for uevent in $(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/hidraw/*/device/uevent); do
+while read -r uevent; do
   nodes+=("/dev/$(basename "$(dirname "$(dirname "$uevent")")")")
-done
+done < <(grep -lE 'HID_ID=0003:00001209:0000(7D50|7D51)' /sys/class/hidraw/*/device/uevent)
 for node in "${nodes[@]}"; do
   stat -c '%n %U:%G %a' "$node"
-  check "udevd gave $node to plugdev, mode 0660" test "$(stat -c '%G %a' "$node")" = "plugdev 660"
+  check node-group "udevd gave $node to plugdev, mode 0660" test "$(stat -c '%G %a' "$node")" = "plugdev 660"
 done
 
 step "a user in plugdev and one outside it"
@@ -70,11 +71,11 @@ useradd -m -G plugdev clockuser
 useradd -m outsider
 status=0
 runuser -u clockuser -- gpsdo-cli status --serial SY0001 --no-wait >"$files/status-plugdev.txt" 2>&1 || status=$?
-check "gpsdo-cli status as a user in plugdev succeeds (exit $status)" test "$status" -eq 0
-check "... and shows the device" grep -q '^Serial number: *SY0001' "$files/status-plugdev.txt"
+check plugdev-user-status "gpsdo-cli status as a user in plugdev succeeds (exit $status)" test "$status" -eq 0
+check plugdev-user-sees-device "... and shows the device" grep -q '^Serial number: *SY0001' "$files/status-plugdev.txt"
 status=0
 runuser -u outsider -- gpsdo-cli status --serial SY0001 --no-wait >"$files/status-outsider.txt" 2>&1 || status=$?
-check "gpsdo-cli status as a user outside plugdev exits 5 (exit $status)" test "$status" -eq 5
+check outsider-exit-5 "gpsdo-cli status as a user outside plugdev exits 5 (exit $status)" test "$status" -eq 5
 
 # The window as the outsider, on an X server it may use.
 Xvfb :5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -ac >/dev/null 2>&1 &
@@ -85,18 +86,18 @@ runuser -u outsider -- env DISPLAY=:5 HOME=/home/outsider timeout 120 gpsdo-conf
   >"$files/window-outsider.log" 2>&1 || true
 kill "$xvfb_pid" 2>/dev/null || true
 cp /home/outsider/window.trace /home/outsider/window.png "$files/" 2>/dev/null || true
-check "the window as the outsider is refused the device, with the system's words" \
+check window-refused "the window as the outsider is refused the device, with the system's words" \
   grep -qE ' open "/dev/hidraw[0-9]+" Synchronous -> -1 .*[Pp]ermission denied' /home/outsider/window.trace
 
 step "gpsdo-exporter.service"
 systemctl start gpsdo-exporter
 scrape() { curl -s --max-time 5 "http://127.0.0.1:$port/metrics" >"$files/metrics.txt" 2>/dev/null; }
 connected() { scrape && grep -qE "^gpsdo_connected\\{[^}]*serial=\"SY0001\"[^}]*\\} $1\$" "$files/metrics.txt"; }
-check "a scrape shows the device connected" within 60 connected 1
+check exporter-connected "a scrape shows the device connected" within 60 connected 1
 kill -USR1 "$sim_pid"
-check "unplugged: gpsdo_connected 0" within 60 connected 0
+check exporter-unplugged "unplugged: gpsdo_connected 0" within 60 connected 0
 kill -USR1 "$sim_pid"
-check "plugged back in: gpsdo_connected 1" within 60 connected 1
+check exporter-replugged "plugged back in: gpsdo_connected 1" within 60 connected 1
 cp "$files/metrics.txt" "$files/metrics-replugged.txt"
 
 step "gpsdo-ubx.service and gpsd with the shipped drop-in"
@@ -108,7 +109,7 @@ tpv_mode3() {
   timeout 20 gpspipe -w -n 30 >"$files/gpspipe.txt" 2>&1 || true
   grep -q '"class":"TPV".*"mode":3' "$files/gpspipe.txt"
 }
-check "gpspipe -w shows TPV mode 3" within 120 tpv_mode3
+check gpsd-tpv "gpspipe -w shows TPV mode 3" within 120 tpv_mode3
 
 # serve ends a session by closing both its handles (the one it reads and its
 # overlapped twin) after its last read, and ends the trace with them.
@@ -126,10 +127,10 @@ step "stopping both services"
 systemctl stop gpsdo-exporter gpsdo-ubx
 for unit in gpsdo-exporter gpsdo-ubx; do
   shown=$(systemctl show -p Result -p ExecMainStatus "$unit" | sort | tr '\n' ' ')
-  check "$unit stopped cleanly ($shown)" test "$shown" = "ExecMainStatus=0 Result=success "
+  check "$unit-stopped" "$unit stopped cleanly ($shown)" test "$shown" = "ExecMainStatus=0 Result=success "
   trace=/var/log/$unit/hid-trace.txt
   cp "$trace" "$files/$unit-hid-trace.txt" 2>/dev/null || true
-  check "$unit's HID trace ends with the closing sequence" closes "$trace"
+  check "$unit-trace-closed" "$unit's HID trace ends with the closing sequence" closes "$trace"
 done
 journalctl -b --no-pager >"$files/journal.txt" 2>&1 || true
 kill "$sim_pid" 2>/dev/null || true

@@ -3,17 +3,18 @@
 # Packs the build's .deb files and boots them in the virtual machine under
 # systemd (debian_system_job.sh). udev comes into the guest where the host
 # lacks it.
-#   run_debian_system.sh BUILD_DIR UHID_SIM OUT [FAULT]
-# With FAULT (see debian_system_job.sh) it passes only when a check fails.
+#   run_debian_system.sh BUILD_DIR UHID_SIM OUT [FAULT CHECK]
+# With FAULT (see debian_system_job.sh) it passes only when the check named
+# CHECK fails, and no other.
 set -euo pipefail
-build="$1" uhid_sim="$2" out="$3" fault="${4:-}"
+build="$1" uhid_sim="$2" out="$3" fault="${4:-}" fails="${5:-}"
 here=$(cd "$(dirname "$0")" && pwd)
 debs="$out.debs"
 rm -rf "$debs"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$debs" >"$debs.log" 2>&1 ||
   { cat "$debs.log"; echo "cpack did not make the packages"; exit 1; }
 extra=()
-[ -z "$fault" ] || extra=(--env "GPSDO_SYSTEM_FAULT=$fault" --expect-fail)
+[ -z "$fault" ] || extra=(--env "GPSDO_SYSTEM_FAULT=$fault" --expect-fail "$fails")
 exec bash "$here/run_system_vm.sh" --init systemd --job "$here/debian_system_job.sh" --out "$out" \
-  --timeout 900 --guest-package udev --env "GPSDO_DEBS=$debs" --env "GPSDO_UHID_SIM=$uhid_sim" \
-  "${extra[@]}"
+  --timeout 900 --guest-package udev --share "$build" --share "$(dirname "$uhid_sim")" \
+  --env "GPSDO_DEBS=$debs" --env "GPSDO_UHID_SIM=$uhid_sim" "${extra[@]}"
