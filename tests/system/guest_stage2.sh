@@ -42,8 +42,8 @@ run_job() {
 }
 
 job_ended() {
-  give_verdict FAIL "the job's unit ended without a verdict:" \
-    "$(systemctl show -p Result -p ExecMainStatus gpsdo-vm-job.service | tr '\n' ' ')"
+  give_verdict FAIL "the job's unit ended without a verdict: $(systemctl show -p Result -p ExecMainStatus \
+    gpsdo-vm-job.service | tr '\n' ' ')"
 }
 
 # A unit file for systemd, and the target the guest boots into: sysinit

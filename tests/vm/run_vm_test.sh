@@ -9,11 +9,14 @@
 # never when CI=true). The kernel comes from the cache of guest_kernel.sh.
 #
 #   run_vm_test.sh --uhid-sim PROG --check PROG --simulate VALUE
-#                  [--fault NAME] [--expect-fail] [--recorder PROG --trace-out FILE]
+#                  [--fault NAME] [--expect-fail CHECK] [--recorder PROG --trace-out FILE]
 #                  [--cli PROG]
 #
-# --expect-fail inverts the verdict of the check (a FAIL verdict passes); a
-# boot that never reaches a verdict fails either way. --recorder runs the
+# --expect-fail CHECK inverts the verdict for a planted fault: the run passes
+# only when the check program's first failed check is CHECK (its name, the
+# text of its "FAIL name: detail" line before the colon; what fails after it
+# may follow from it). A FAIL elsewhere, or a boot that never reaches a
+# verdict, fails the run. --recorder runs the
 # window's core on the devices through hidapi after the check, with a HID
 # trace that comes out through the second serial port into FILE. --cli sets
 # OUT1 with gpsdo-cli after the check and reads it back with its status; the
@@ -29,7 +32,7 @@ uhid_sim=""
 check=""
 simulate=""
 fault=""
-expect_fail=0
+expect_fail=""
 recorder=""
 trace_out=""
 cli=""
@@ -46,7 +49,7 @@ parse_args() {
       --check) check="$2"; shift 2 ;;
       --simulate) simulate="$2"; shift 2 ;;
       --fault) fault="$2"; shift 2 ;;
-      --expect-fail) expect_fail=1; shift ;;
+      --expect-fail) expect_fail="$2"; shift 2 ;;
       --recorder) recorder="$2"; shift 2 ;;
       --trace-out) trace_out="$2"; shift 2 ;;
       --cli) cli="$2"; shift 2 ;;
@@ -54,7 +57,7 @@ parse_args() {
     esac
   done
   if [ ! -x "$uhid_sim" ] || [ ! -x "$check" ] || [ -z "$simulate" ]; then
-    die "usage: $0 --uhid-sim PROG --check PROG --simulate VALUE [--fault NAME] [--expect-fail]"
+    die "usage: $0 --uhid-sim PROG --check PROG --simulate VALUE [--fault NAME] [--expect-fail CHECK]"
   fi
 }
 
@@ -103,12 +106,16 @@ verdict() {
       echo "The command line's round trip through the kernel did not pass"
       return 1
     fi
-    [ "$expect_fail" -eq 0 ] && return 0
-    echo "The check passed, but it was expected to fail (fault: ${fault:-none})"
+    [ -z "$expect_fail" ] && return 0
+    echo "The check passed, but $expect_fail was expected to fail (fault: ${fault:-none})"
     return 1
   fi
   if grep -qx 'VERDICT: FAIL' "$work/console.log"; then
-    [ "$expect_fail" -eq 1 ] && echo "The check failed, as expected with fault ${fault}" && return 0
+    [ -n "$expect_fail" ] || return 1
+    local first
+    first=$(sed -n 's/^FAIL \([^:]*\).*/\1/p' "$work/console.log" | head -n1)
+    [ "$first" = "$expect_fail" ] && echo "The check failed first at $first, as planted with fault $fault" && return 0
+    echo "The planted fault $fault must fail \"$expect_fail\" first, but the first failed check is \"$first\""
     return 1
   fi
   echo "No verdict on the console: the virtual machine did not run the check to its end"
