@@ -12,7 +12,7 @@
 set -euo pipefail
 case_name="$1" out="$2"
 here=$(cd "$(dirname "$0")" && pwd)
-harness=(bash "$here/run_system_vm.sh" --out "$out")
+harness=(bash "$here/run_system_vm.sh" --out "$out" --cpus 1)
 case "$case_name" in
   no-verdict)
     harness+=(--job "$here/hang_job.sh" --timeout 30)
@@ -22,11 +22,11 @@ case "$case_name" in
     hidden=$(mktemp -d /tmp/gpsdo-hidden-job.XXXXXX)
     trap 'rm -rf "$hidden"' EXIT
     cp "$here/two_checks_job.sh" "$here/job_checks.sh" "$hidden/"
-    harness+=(--job "$hidden/two_checks_job.sh" --init systemd --timeout 120 --expect-fail first)
+    harness+=(--job "$hidden/two_checks_job.sh" --init systemd --timeout 240 --expect-fail first)
     expected="^The job failed: the job script .* is not in the guest"
     ;;
   other-check)
-    harness+=(--job "$here/two_checks_job.sh" --timeout 120 --expect-fail first)
+    harness+=(--job "$here/two_checks_job.sh" --timeout 240 --expect-fail first)
     expected="must fail the check first alone"
     ;;
   *) echo "unknown case: $case_name" >&2; exit 2 ;;

@@ -10,7 +10,7 @@
 #   run_system_vm.sh --job SCRIPT --out DIR [--init plain|systemd]
 #                    [--env NAME=VALUE]... [--timeout SECONDS]
 #                    [--expect-fail CHECK] [--guest-package NAME]...
-#                    [--share DIR]... [--needs FILE]...
+#                    [--share DIR]... [--needs FILE]... [--cpus N]
 #
 # The guest's /tmp is a fresh tmpfs (the host's own is not the guest's), so
 # the checkout that holds this script and each --share DIR come in at their
@@ -35,7 +35,9 @@
 # the overlay) where the host lacks it, in the version of the host's packages
 # built from the same source (udev beside the host's systemd); the package is
 # fetched once with apt-get download into the cache. --needs FILE skips the
-# run, saying so, where FILE (built elsewhere) is missing.
+# run, saying so, where FILE (built elsewhere) is missing. --cpus gives the
+# guest N processors (2 unless said): a run that mostly waits takes one, and
+# its ctest test PROCESSORS 1, so that two such run side by side on two cores.
 # Exit codes: 0 pass, 1 fail (a boot that reaches no verdict within the
 # timeout fails too), 77 skipped (no qemu, busybox or kernel package, not
 # root, or a --needs FILE missing; never when CI=true).
@@ -50,6 +52,7 @@ job=""
 out=""
 init=plain
 timeout_seconds=600
+cpus=2
 expect_fail=""
 envs=()
 guest_packages=()
@@ -72,6 +75,7 @@ parse_args() {
       --expect-fail) expect_fail="${2:-}"; shift 2 ;;
       --guest-package) guest_packages+=("$2"); shift 2 ;;
       --share) shares+=("$(cd "$2" && pwd)"); shift 2 ;;
+      --cpus) cpus="$2"; shift 2 ;;
       --needs) [ -e "$2" ] || vm_skip "$2 is missing (build it first)"; shift 2 ;;
       *) die "unknown argument: $1" ;;
     esac
@@ -145,7 +149,7 @@ build_initramfs() {
 
 qemu_run() {
   timeout --foreground -k 5 "$timeout_seconds" qemu-system-x86_64 \
-    -accel "$vm_accel" -cpu "$vm_cpu" -smp 2 -m 2048 -nographic -no-reboot -nic none -monitor none \
+    -accel "$vm_accel" -cpu "$vm_cpu" -smp "$cpus" -m 2048 -nographic -no-reboot -nic none -monitor none \
     -serial stdio -kernel "$kernel_image" -initrd "$work/initramfs.gz" \
     -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
     -virtfs "local,path=${out//,/,,},mount_tag=vmout,security_model=none,multidevs=remap" \
