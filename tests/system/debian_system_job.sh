@@ -104,7 +104,13 @@ step "gpsdo-ubx.service and gpsd with the shipped drop-in"
 mkdir -p /etc/systemd/system/gpsd.service.d
 cp /usr/share/doc/gpsdo-cli/examples/gpsd.service.d/gpsdo.conf /etc/systemd/system/gpsd.service.d/
 systemctl daemon-reload
-systemctl start gpsdo-ubx gpsd
+# gpsd drops a tcp:// device it cannot reach as it starts, and the unit
+# counts as started once it runs (Type=exec), before it listens: started
+# together on a slow machine, gpsd lost that race and never read the stream.
+systemctl start gpsdo-ubx
+listening() { ss -ltnH 'sport = :2948' | grep -q .; }
+check ubx-listening "gpsdo-ubx.service listens on port 2948" within 60 listening
+systemctl start gpsd
 tpv_mode3() {
   timeout 20 gpspipe -w -n 30 >"$files/gpspipe.txt" 2>&1 || true
   grep -q '"class":"TPV".*"mode":3' "$files/gpspipe.txt"
