@@ -24,13 +24,16 @@ function(gpsdo_add_man_page target description)
     set(help_option --help-option=${PAGE_HELP_OPTION})
   endif()
   # The sanitizers' exit-time report would be no part of the page; the page's
-  # date is the release's, for builds that match.
+  # date is the release's, for builds that match. help2man runs the program
+  # through the shell, unquoted: named from its own folder, a build folder
+  # whose path has spaces works too.
   add_custom_command(
     OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
             SOURCE_DATE_EPOCH=${GPSDO_SOURCE_DATE_EPOCH} ${GPSDO_HELP2MAN} --no-info --name=${description} ${include_option} ${help_option}
-            --output=${page} $<TARGET_FILE:${target}>
+            --output=${page} ./$<TARGET_FILE_NAME:${target}>
     COMMAND ${GPSDO_GZIP} -9nf ${page}
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     DEPENDS ${target} ${PAGE_INCLUDE}
     COMMENT "Manual page of ${target}"
     VERBATIM)

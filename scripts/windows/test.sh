@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # The Windows stage: cross-builds the whole project with mingw-w64 against Qt,
 # hidapi and GoogleTest built for Windows (once per machine: build_deps.sh)
-# and runs all its tests under wine64, the zip's among them.
+# and runs all its tests under wine64, the zip's among them; it builds the
+# Linux uhid simulator its virtual-machine tests need, so it stands alone.
 # test.sh [LOG]: ctest's output goes to LOG too, where the stage runs.
 # Skipped, saying so, where mingw-w64 or wine64 is missing (never in CI).
 set -euo pipefail
@@ -36,4 +37,8 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 build-windows/wine-run cmd /c exit </dev/null >/dev/null 2>&1
 
 cmake --build --preset windows -j "$jobs"
+# The virtual-machine tests run the Linux build's uhid simulator: built here
+# (in build-ci, as the whole test command does), else they skip and say why.
+cmake --preset ci >/dev/null && cmake --build --preset ci -j "$jobs" --target gpsdo-uhid-sim ||
+  echo "windows: gpsdo-uhid-sim could not be built in build-ci; the virtual-machine tests skip"
 ctest --preset windows -j "$jobs" | tee "$log"

@@ -4,10 +4,12 @@
 # upgrade to, and boots them in the virtual machine under systemd with no
 # HID module loaded (debian_system_job.sh). udev comes into the guest where
 # the host lacks it.
-#   run_debian_system.sh BUILD_DIR UHID_SIM OUT [FAULT]
-# With FAULT (see debian_system_job.sh) it passes only when a check fails.
+#   run_debian_system.sh BUILD_DIR UHID_SIM OUT [FAULT CHECK]
+# With FAULT (see debian_system_job.sh) it passes only when the check named
+# CHECK fails, and no other; such a run stops at that check, and one
+# processor serves it.
 set -euo pipefail
-build="$1" uhid_sim="$2" out="$3" fault="${4:-}"
+build="$1" uhid_sim="$2" out="$3" fault="${4:-}" fails="${5:-}"
 here=$(cd "$(dirname "$0")" && pwd)
 
 # pack FOLDER RELEASE
@@ -36,7 +38,8 @@ if [ "$fault" = without-maintainer-scripts ]; then
   without_scripts "$debs-upgrade"
 fi
 extra=()
-[ -z "$fault" ] || extra=(--env "GPSDO_SYSTEM_FAULT=$fault" --expect-fail)
+[ -z "$fault" ] || extra=(--env "GPSDO_SYSTEM_FAULT=$fault" --expect-fail "$fails" --cpus 1)
 exec bash "$here/run_system_vm.sh" --init systemd --hid-later --job "$here/debian_system_job.sh" \
-  --out "$out" --timeout 900 --guest-package udev --env "GPSDO_DEBS=$debs" \
-  --env "GPSDO_DEBS_UPGRADE=$debs-upgrade" --env "GPSDO_UHID_SIM=$uhid_sim" "${extra[@]}"
+  --out "$out" --timeout 900 --guest-package udev --share "$build" --share "$(dirname "$uhid_sim")" \
+  --env "GPSDO_DEBS=$debs" --env "GPSDO_DEBS_UPGRADE=$debs-upgrade" \
+  --env "GPSDO_UHID_SIM=$uhid_sim" "${extra[@]}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
+# shellcheck source-path=SCRIPTDIR
 # In the virtual machine (run_system_vm.sh, plain init, as root): the Windows
 # programs under wine64 on kernel HID devices. gpsdo-uhid-sim makes two
 # hidraw devices before wine starts; wine's winebus finds them through its
@@ -55,17 +56,17 @@ timeout 300 "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1 || true
 step "gpsdo-cli.exe set out1=12345.678, then status"
 cli set --serial WN0001 pps=off out1=12345.678 | tee "$files/set.txt" || true
 cli status --serial WN0001 --no-wait | tee "$files/status-after-set.txt" || true
-check "status reads OUT1 back exactly" \
+check cli-set-out1 "status reads OUT1 back exactly" \
   grep -q '^OUT1: .*exact 12345.67800000007264316082000732421875 Hz' "$files/status-after-set.txt"
 
 step "gpsdo-cli.exe list"
 cli list | tee "$files/list.txt" || true
-check "list shows the dual-output model WN0001" grep -q $'^WN0001\tdual\t' "$files/list.txt"
-check "list shows the single-output model WN0002" grep -q $'^WN0002\tsingle\t' "$files/list.txt"
+check list-dual "list shows the dual-output model WN0001" grep -q $'^WN0001\tdual\t' "$files/list.txt"
+check list-single "list shows the single-output model WN0002" grep -q $'^WN0002\tsingle\t' "$files/list.txt"
 
 step "gpsdo-cli.exe status --no-wait --json"
 cli status --serial WN0001 --no-wait --json >"$files/status.json" || true
-check "status reads the settings block" python3 -c '
+check status-settings "status reads the settings block" python3 -c '
 import json, sys
 status = json.load(open(sys.argv[1]))
 settings = status["settings"]
@@ -116,19 +117,19 @@ fi
 kill "$xvfb_pid" 2>/dev/null || true
 cp "$win/window.trace" "$win/window.png" "$files/" 2>/dev/null || true
 trace=$win/window.trace
-check "the window opens a device" grep -qE ' open "[^"]*" Synchronous -> [0-9]+$' "$trace"
-check "the window learns the report lengths" grep -q ' getReportLengths [0-9]* -> ok input 64 feature 64$' "$trace"
-check "the window loads the settings" grep -qE ' getFeature [0-9]+ \[64\] -> ok 00 01 ' "$trace"
+check window-opens "the window opens a device" grep -qE ' open "[^"]*" Synchronous -> [0-9]+$' "$trace"
+check window-report-lengths "the window learns the report lengths" grep -q ' getReportLengths [0-9]* -> ok input 64 feature 64$' "$trace"
+check window-settings "the window loads the settings" grep -qE ' getFeature [0-9]+ \[64\] -> ok 00 01 ' "$trace"
 for message in 07 35; do # NAV-PVT, NAV-SAT on the receiver's port
-  check "the window subscribes NAV message 01 $message" \
+  check "window-subscribes-$message" "the window subscribes NAV message 01 $message" \
     grep -qE " setFeature [0-9]+ \\[64\\] 00 08 06 01 08 00 01 $message 0A " "$trace"
 done
-check "the window reads input reports" streamed
-check "the window did not crash" bash -c "! grep -q 'Unhandled' '$files/window.log'"
+check window-reads "the window reads input reports" streamed
+check window-no-crash "the window did not crash" bash -c "! grep -q 'Unhandled' '$files/window.log'"
 if [ "$quit_itself" -eq 1 ]; then
-  check "the window's trace ends with its closing sequence" window_closed "$trace"
+  check window-trace-closed "the window's trace ends with its closing sequence" window_closed "$trace"
 fi
-check "the screenshot shows the device in the serial number list" \
+check screenshot-device "the screenshot shows the device in the serial number list" \
   timeout 300 "$wine_run" "$build/tests/windows/window_picture_check.exe" --device 'Z:\tmp\win\window.png'
 
 # Unplugging under wine (GPSDO_WINDOWS_REPLUG=1): winebus watches /dev for
@@ -153,11 +154,11 @@ check "the screenshot shows the device in the serial number list" \
     for _ in $(seq "$seconds"); do "$@" && return 0; sleep 1; done
     return 1
   }
-  check "the window reads the device" wait_for 240 reads
+  check replug-reads "the window reads the device" wait_for 240 reads
   kill -USR1 "$sim_pid"
-  check "unplugged: the window loses the device" wait_for 60 lost
+  check replug-lost "unplugged: the window loses the device" wait_for 60 lost
   kill -USR1 "$sim_pid"
-  check "plugged back in: the window loads its settings again" wait_for 120 back
+  check replug-back "plugged back in: the window loads its settings again" wait_for 120 back
   kill "$window_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
   cp "$replug" "$files/" 2>/dev/null || true

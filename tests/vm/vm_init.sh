@@ -1,5 +1,7 @@
 #!/bin/busybox sh
 # SPDX-License-Identifier: BSD-3-Clause
+# shellcheck shell=dash disable=SC2154
+# (the variables come from /etc/vm-test.conf, which the runner writes)
 # PID 1 of the test virtual machine: load the HID modules, start the uhid face
 # of the simulated device, run the HID stack check against it, power off.
 /bin/busybox --install -s /bin
@@ -9,28 +11,25 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs tmpfs /tmp
 
-# Written by the harness: uhid_sim, check, simulate and fault.
 # shellcheck source=/dev/null
 . /etc/vm-test.conf
 
-# shellcheck disable=SC2013 # the names, on one line
-for module in $(cat /etc/modules); do
+while read -r module; do
   insmod "/modules/$module.ko" || echo "insmod $module failed"
-done
+done </etc/modules
 
 log=/tmp/set-reports.log
 # Another maker's device beside ours, whose node discovery must never open.
-unrelated="--unrelated=UNRELATED1 --open-log=/tmp/opened-nodes.log"
-# shellcheck disable=SC2086,SC2154 # $unrelated is two arguments
+unrelated=--unrelated=UNRELATED1
+opened=--open-log=/tmp/opened-nodes.log
 if [ -n "$fault" ]; then
-  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" $unrelated --fault="$fault" &
+  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" "$unrelated" "$opened" --fault="$fault" &
 else
-  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" $unrelated &
+  "/bin/$uhid_sim" --simulate="$simulate" --log="$log" "$unrelated" "$opened" &
 fi
 sim_pid=$!
 
-# shellcheck disable=SC2086,SC2154
-"/bin/$check" --simulate="$simulate" --log="$log" --sim-pid="$sim_pid" $unrelated
+"/bin/$check" --simulate="$simulate" --log="$log" --sim-pid="$sim_pid" "$unrelated" "$opened"
 echo "check exited with $?"
 
 if [ -n "$recorder" ]; then
