@@ -55,8 +55,8 @@ void describeForAssistiveTechnology(QWidget& widget, const ui::Control& control)
 
 QIcon makeWindowIcon() {
   QIcon icon;
-  icon.addFile(picturePath("icon32"), QSize(32, 32));
-  icon.addFile(picturePath("icon16"), QSize(16, 16));
+  icon.addPixmap(loadPicture(picturePath("icon32")));
+  icon.addPixmap(loadPicture(picturePath("icon16")));
   return icon;
 }
 
