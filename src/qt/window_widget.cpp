@@ -182,7 +182,14 @@ void WindowWidget::paintNow() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::WaitForMoreEvents);
   }
-  if (windowHandle()->isExposed()) repaint();
+  // Exposing the window paints it where the window system asks for the
+  // exposed region; painting it again would only repeat the work.
+  if (windowHandle()->isExposed() && !painted_) repaint();
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
+  painted_ = true;
+  QWidget::paintEvent(event);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
