@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImageReader>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -211,6 +212,14 @@ QString picturePathFor(const std::string& picture, const QPalette& palette) {
   return picturePath(picture);
 }
 
+QPixmap loadPicture(const QString& path) {
+  // Told the format and not to guess it, the reader takes Qt's own PNG reader
+  // rather than loading every image plugin installed to ask each one.
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
+
 QWidget* bindLabel(ui::Label& label, QWidget* parent) {
   auto* widget = new ClickableLabel(parent);
   widget->setTextFormat(Qt::PlainText);
@@ -268,7 +277,7 @@ QWidget* bindButton(ui::Button& button, QWidget* parent) {
 
 QWidget* bindImage(ui::Image& image, QWidget* parent) {
   auto* widget = new ClickableLabel(parent);
-  widget->setPixmap(QPixmap(picturePathFor(image.picture(), QApplication::palette(widget))));
+  widget->setPixmap(loadPicture(picturePathFor(image.picture(), QApplication::palette(widget))));
   widget->setFocusPolicy(Qt::NoFocus);
   widget->onClicked = [&image] { image.userClick(); };
   observe(widget, image, {}, showCommon);

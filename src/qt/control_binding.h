@@ -7,6 +7,7 @@
 // are blocked while a change is applied, and only user-only signals are used.
 
 #include <QPalette>
+#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -28,5 +29,7 @@ QWidget* bindPictureBox(ui::PictureBox& picture, std::vector<ui::Control*> child
 QString picturePath(const std::string& picture);
 // The same, or its variant for dark desktop themes where there is one.
 QString picturePathFor(const std::string& picture, const QPalette& palette);
+// The picture at a path from these two; they are all PNG.
+QPixmap loadPicture(const QString& path);
 
 }  // namespace gpsdo::qt

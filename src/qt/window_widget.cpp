@@ -55,8 +55,8 @@ void describeForAssistiveTechnology(QWidget& widget, const ui::Control& control)
 
 QIcon makeWindowIcon() {
   QIcon icon;
-  icon.addFile(picturePath("icon32"), QSize(32, 32));
-  icon.addFile(picturePath("icon16"), QSize(16, 16));
+  icon.addPixmap(loadPicture(picturePath("icon32")));
+  icon.addPixmap(loadPicture(picturePath("icon16")));
   return icon;
 }
 
@@ -182,7 +182,14 @@ void WindowWidget::paintNow() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::WaitForMoreEvents);
   }
-  if (windowHandle()->isExposed()) repaint();
+  // Exposing the window paints it where the window system asks for the
+  // exposed region; painting it again would only repeat the work.
+  if (windowHandle()->isExposed() && !painted_) repaint();
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
+  painted_ = true;
+  QWidget::paintEvent(event);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

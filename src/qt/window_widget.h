@@ -35,6 +35,7 @@ class WindowWidget : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void build();
@@ -47,6 +48,7 @@ class WindowWidget : public QWidget {
   std::unordered_map<std::string, QWidget*> widgets_;
   std::unordered_map<QWidget*, ui::Control*> controls_;
   QMetaObject::Connection focusConnection_;
+  bool painted_ = false;
 };
 
 }  // namespace gpsdo::qt
