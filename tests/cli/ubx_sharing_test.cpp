@@ -143,12 +143,8 @@ std::int64_t longestReadPauseMs(const fs::path& trace) {
   return longest;
 }
 
-// 2000 MON-VER polls in one write: the device's reads go on undisturbed, a
-// second client's stream keeps its rhythm, the flooding client is refused
-// what does not fit the queue and stays connected.
-TEST_F(UbxSharingTest, AWritableFloodStallsNeitherTheReadsNorTheStream) {
-  const fs::path trace = path.string() + ".trace";
-  QProcess serve;
+// serve --ubx --ubx-writable on a free port with a HID trace, as a process.
+void startWritableServe(QProcess& serve, const fs::path& trace, quint16& port) {
   serve.setProgram(QStringLiteral(GPSDO_CLI_PROGRAM));
   serve.setArguments({"serve", "--simulate=dual:1.09:F", "--ubx", "127.0.0.1:0", "--ubx-writable",
                       "--hid-trace", QString::fromStdString(trace.string())});
@@ -156,8 +152,18 @@ TEST_F(UbxSharingTest, AWritableFloodStallsNeitherTheReadsNorTheStream) {
   ASSERT_TRUE(serve.waitForStarted(10000));
   ASSERT_TRUE(serve.waitForReadyRead(10000));
   const QString first = QString::fromUtf8(serve.readLine()).trimmed();
-  const quint16 port = static_cast<quint16>(first.section(':', -1).section(',', 0, 0).toUInt());
+  port = static_cast<quint16>(first.section(':', -1).section(',', 0, 0).toUInt());
   ASSERT_NE(port, 0) << first.toStdString();
+}
+
+// 2000 MON-VER polls in one write: the device's reads go on undisturbed, a
+// second client's stream keeps its rhythm, the flooding client is refused
+// what does not fit the queue and stays connected.
+TEST_F(UbxSharingTest, AWritableFloodStallsNeitherTheReadsNorTheStream) {
+  const fs::path trace = path.string() + ".trace";
+  QProcess serve;
+  quint16 port = 0;
+  ASSERT_NO_FATAL_FAILURE(startWritableServe(serve, trace, port));
 
   QTcpSocket reader;
   QElapsedTimer clock;
@@ -216,15 +222,8 @@ TEST_F(UbxSharingTest, AWritableFloodStallsNeitherTheReadsNorTheStream) {
 TEST_F(UbxSharingTest, TheTraceOfAFloodStaysNearItsQuietRate) {
   const fs::path trace = path.string() + ".trace";
   QProcess serve;
-  serve.setProgram(QStringLiteral(GPSDO_CLI_PROGRAM));
-  serve.setArguments({"serve", "--simulate=dual:1.09:F", "--ubx", "127.0.0.1:0", "--ubx-writable",
-                      "--hid-trace", QString::fromStdString(trace.string())});
-  serve.start();
-  ASSERT_TRUE(serve.waitForStarted(10000));
-  ASSERT_TRUE(serve.waitForReadyRead(10000));
-  const QString first = QString::fromUtf8(serve.readLine()).trimmed();
-  const quint16 port = static_cast<quint16>(first.section(':', -1).section(',', 0, 0).toUInt());
-  ASSERT_NE(port, 0) << first.toStdString();
+  quint16 port = 0;
+  ASSERT_NO_FATAL_FAILURE(startWritableServe(serve, trace, port));
   QTcpSocket reader;
   QObject::connect(&reader, &QTcpSocket::readyRead, [&] { reader.readAll(); });
   reader.connectToHost(QHostAddress::LocalHost, port);
